@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds Crease twice (a normal build and an address + undefined-behaviour sanitizer build),
+# runs every test in both, and checks the formatting. Works on a fresh Debian 12 machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+status=0
+
+echo "== formatting"
+files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h' | grep -v '^./build')
+if [ -n "$files" ]; then
+  # shellcheck disable=SC2086
+  clang-format --dry-run --Werror $files || { echo "formatting: run scripts/format.sh"; status=1; }
+fi
+
+for cfg in normal sanitize; do
+  dir=build
+  flags=()
+  if [ "$cfg" = sanitize ]; then
+    dir=build-sanitize
+    flags=(-DCREASE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  fi
+  echo "== $cfg build ($dir)"
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== $cfg tests"
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j "$jobs") || status=1
+done
+
+exit $status
