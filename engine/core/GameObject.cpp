@@ -1,0 +1,50 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World* world, std::string objectName)
+    : name(std::move(objectName)), transform(this), world_(world) {
+    RegisterSelf();
+}
+
+GameObject::~GameObject() {
+    // Components go first, so that their ids are released while the object still exists.
+    components_.clear();
+}
+
+void GameObject::SetLayer(int layer) {
+    layer_ = layer;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    world_->AttachComponent(this, std::move(component));
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform.Parent();
+    activeInHierarchy_ = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    for (Transform* c : transform.Children()) c->gameObject()->RefreshActiveInHierarchy();
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool before = activeInHierarchy_;
+    activeSelf_ = active;
+    OnHierarchyActiveMaybeChanged(before);
+}
+
+void GameObject::OnHierarchyActiveMaybeChanged(bool activeBefore) {
+    RefreshActiveInHierarchy();
+    if (template_ || activeBefore == activeInHierarchy_) return;
+    if (activeInHierarchy_) {
+        std::vector<Component*> list;
+        world_->CollectSubtreeComponents(this, list, true);
+        world_->ActivateComponents(std::move(list));
+    } else {
+        world_->DeactivateSubtree(this);
+    }
+}
+
+}  // namespace engine
