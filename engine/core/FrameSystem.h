@@ -13,6 +13,8 @@ class FrameSystem {
     virtual void OnPhysicsStep(World&, float /*dt*/) {}
     // The frame's input stage, before the every-frame calls.
     virtual void OnInput(World&) {}
+    // Right after the every-frame calls of behaviours (tweens advance here).
+    virtual void OnAfterUpdate(World&) {}
     // Between the late-in-frame calls and the end of the frame.
     virtual void OnRender(World&) {}
     // After destructions and any scene load took effect: the last thing in a frame.

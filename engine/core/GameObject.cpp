@@ -14,6 +14,18 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+bool GameObject::SendMessage(const std::string& operation) {
+    bool any = false;
+    // Index loop: the operation may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroying_ || !c->invokables_.count(operation)) continue;
+        c->CallInvokable(operation);
+        any = true;
+    }
+    return any;
+}
+
 void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }

@@ -84,6 +84,11 @@ class GameObject final : public Entity {
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // Calls the operation registered under this name (Component::RegisterInvokable) on every
+    // component of this object that has one, at once; the way animation events and authored hooks
+    // reach behaviours by name. Returns whether any component had it.
+    bool SendMessage(const std::string& operation);
+
     // Called by Transform when the parent changes, with the active state before the change.
     void OnHierarchyActiveMaybeChanged(bool activeBefore);
 

@@ -559,8 +559,9 @@ void World::Tick(float realDeltaSeconds) {
 
     // 4. input
     for (FrameSystem* s : systems_) s->OnInput(*this);
-    // 5. every frame
+    // 5. every frame, then the systems that advance with it
     RunPhase(PhaseUpdate);
+    for (FrameSystem* s : systems_) s->OnAfterUpdate(*this);
     // 6. routines and delayed calls
     RunScheduled();
     // 7. late

@@ -6,7 +6,7 @@
 //   2. started calls of components not yet started;
 //   3. physics steps due: per step the physics-step calls, then the systems' simulation and contacts;
 //   4. input (systems);
-//   5. every-frame calls;
+//   5. every-frame calls, then the systems' after-update (tweens);
 //   6. timed routines and delayed calls that are due, in the order they became due;
 //   7. late-in-frame calls;
 //   8. rendering (systems; front end only);
