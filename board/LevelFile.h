@@ -1,0 +1,60 @@
+// Level files: the plain-text board format that levels, tests and tools share, parsed into a list of
+// tiles in the order the game creates them, and the text form in which tools print a board.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crease {
+
+// One tile of a board: the world x and z of its centre and its number.
+struct BoardTile {
+    float x = 0;
+    float z = 0;
+    int number = 0;
+
+    bool operator==(const BoardTile&) const = default;
+};
+
+struct LevelDefinition {
+    // Row-major, top row first, left to right: the order in which the game creates the tiles, and so
+    // the registration order of the board.
+    std::vector<BoardTile> tiles;
+    std::size_t columns = 0;  // the largest number of tokens in a row
+    std::size_t rows = 0;
+    // World x and z of the top-left cell, from the origin line or centred on the world origin.
+    float originX = 0;
+    float originZ = 0;
+    bool hasOriginLine = false;
+};
+
+// Either a level or an error of the form "NAME:LINE:COLUMN: message" (or "NAME: message" when no
+// place in the text is to blame, as for an unreadable file).
+struct LevelParseResult {
+    std::optional<LevelDefinition> level;
+    std::string error;
+
+    bool Ok() const { return level.has_value(); }
+};
+
+// Parses level text; `nameForErrors` starts every error message. Never throws.
+LevelParseResult ParseLevel(std::string_view text, std::string_view nameForErrors);
+
+// Reads and parses a file; errors name the path as given. Never throws.
+LevelParseResult LoadLevelFile(const std::string& path);
+
+// A coordinate as tools print it: at most three decimals, no trailing zeros, no "-0"
+// ("-0.5", "1", "2.25").
+std::string FormatCoordinate(float value);
+
+// "board N: x,z=num x,z=num ..." with the tiles sorted by x, then z (then number, so that the text
+// never depends on the order of the list).
+std::string FormatBoard(const std::vector<BoardTile>& tiles);
+
+// The largest file LoadLevelFile reads; a level is a few hundred bytes, anything near this is not one.
+inline constexpr std::size_t MaxLevelFileBytes = 16u << 20;
+
+}  // namespace crease

@@ -1,0 +1,406 @@
+// Breadth-first search for the shortest fold sequence. Two searches share the board's rule functions:
+// a compact one over grid cells for every board a level file can describe with moderate coordinates,
+// and a general one over tile lists in play order for anything else.
+#include "tools/lib/Solver.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "board/FoldRules.h"
+
+namespace crease {
+
+namespace {
+
+constexpr int MaxExponent = 11;  // 2048
+// Coordinates times count stay below this, so that every float sum of coordinates is exact.
+constexpr double ExactSumBound = 4194304.0;  // 2^22, half of what floats hold exactly in halves
+constexpr std::size_t MaxGridCells = 4096;
+
+bool IsTileNumber(int number) {
+    return number >= 2 && number <= 2048 && (number & (number - 1)) == 0;
+}
+
+int ExponentOf(int number) {
+    int exponent = 0;
+    while ((1 << exponent) < number) ++exponent;
+    return exponent;
+}
+
+// A centre on the half-unit grid, as doubled coordinates; FitsGridSearch keeps them far below 2^20.
+std::int64_t CentreKey(std::int64_t halfX, std::int64_t halfZ) {
+    return halfX * (std::int64_t{1} << 21) + halfZ;
+}
+
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return x;
+}
+
+// The compact search. A board is the number in each cell of the starting board: tiles never move,
+// and a fold only empties cells or doubles the numbers in them, so every later board is a subset
+// of the starting cells. Each cell takes four bits (0 = empty, else log2 of the number).
+//
+// Why a board may be stored as a set, forgetting the play order: the order of playableTiles only
+// enters the rules through the group order in CheckFoldability's float sums and through which
+// tile a neighbour point finds first. On a half-unit grid with distinct centres a neighbour point
+// finds exactly the tile of its cell, and with |coordinate| * count below 2^22 every partial sum is
+// a multiple of 0.5 that a float holds exactly, so each sum, each mean (one rounding of an exact
+// quotient) and each comparison comes out the same in any order. The outcome of every swipe is
+// then a function of the set of (cell, number) alone, and boards that differ only in order behave
+// the same from then on.
+class GridSearch {
+  public:
+    GridSearch(const std::vector<BoardTile>& tiles, std::uint64_t limit)
+        : maxStates(std::min<std::uint64_t>(limit, 0xfffffff0u)) {
+        std::vector<std::size_t> order(tiles.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        // Cells in the order tools print boards, so that a step names the group's first tile in
+        // that order.
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (tiles[a].x != tiles[b].x) return tiles[a].x < tiles[b].x;
+            return tiles[a].z < tiles[b].z;
+        });
+        std::unordered_map<std::int64_t, int> cellOf;
+        auto keyOf = CentreKey;
+        for (std::size_t index : order) {
+            const BoardTile& tile = tiles[index];
+            cellX.push_back(tile.x);
+            cellZ.push_back(tile.z);
+            initial.push_back(static_cast<std::uint8_t>(ExponentOf(tile.number)));
+            halfX.push_back(static_cast<std::int64_t>(std::lround(tile.x * 2.0f)));
+            halfZ.push_back(static_cast<std::int64_t>(std::lround(tile.z * 2.0f)));
+            cellOf[keyOf(halfX.back(), halfZ.back())] = static_cast<int>(cellX.size() - 1);
+        }
+        // Neighbours one spacing (two half units) away, in the search's order: +z, -z, -x, +x.
+        const std::int64_t offsets[4][2] = {{0, 2}, {0, -2}, {-2, 0}, {2, 0}};
+        neighbours.resize(cellX.size());
+        for (std::size_t c = 0; c < cellX.size(); ++c) {
+            for (int k = 0; k < 4; ++k) {
+                auto found = cellOf.find(keyOf(halfX[c] + offsets[k][0], halfZ[c] + offsets[k][1]));
+                neighbours[c][k] = found == cellOf.end() ? -1 : found->second;
+            }
+        }
+        if (cellX.size() <= 64) {
+            neighbourMask.assign(cellX.size(), 0);
+            for (std::size_t c = 0; c < cellX.size(); ++c)
+                for (int nb : neighbours[c])
+                    if (nb >= 0) neighbourMask[c] |= std::uint64_t{1} << nb;
+        }
+        for (int e = 1; e <= MaxExponent; ++e) nextExponent[e] = ExponentOf(DoubledNumber(1 << e));
+        words = (cellX.size() + 15) / 16;
+    }
+
+    SolveResult Run() {
+        SolveResult result;
+        result.gridSearch = true;
+        const std::size_t n = cellX.size();
+        std::vector<std::uint64_t> key(words);
+        Encode(initial, key.data());
+        Insert(key.data(), 0, 0);
+        result.states = 1;
+        if (n == 1) {
+            result.status = SolveStatus::Solved;
+            return result;
+        }
+        if (!Connected(initial, n)) return result;
+
+        Cells current(n), child(n);
+        std::vector<int> label(n);
+        std::vector<std::uint32_t> members, stack;
+        std::vector<float> xs, zs;
+        for (std::uint32_t state = 0; state < stored; ++state) {
+            if (dead[state]) continue;
+            Decode(state, current);
+            std::size_t count = 0;
+            for (std::uint8_t e : current) count += e != 0;
+            std::fill(label.begin(), label.end(), -1);
+            for (std::uint32_t start = 0; start < n; ++start) {
+                if (current[start] == 0 || label[start] >= 0) continue;
+                // The group of `start`; `start` is its lowest cell, the one a step names.
+                members.clear();
+                stack.assign(1, start);
+                label[start] = static_cast<int>(start);
+                while (!stack.empty()) {
+                    std::uint32_t c = stack.back();
+                    stack.pop_back();
+                    members.push_back(c);
+                    for (int nb : neighbours[c]) {
+                        if (nb < 0 || label[nb] >= 0 || current[nb] != current[start]) continue;
+                        label[nb] = static_cast<int>(start);
+                        stack.push_back(static_cast<std::uint32_t>(nb));
+                    }
+                }
+                if (members.size() < 2) continue;
+                xs.clear();
+                zs.clear();
+                for (std::uint32_t c : members) {
+                    xs.push_back(cellX[c]);
+                    zs.push_back(cellZ[c]);
+                }
+                const Foldability fold = CheckFoldability(xs, zs);
+                for (Direction direction : AllDirections) {
+                    if (!(IsVertical(direction) ? fold.verticallyFoldable : fold.horizontallyFoldable))
+                        continue;
+                    child = current;
+                    std::size_t removed = 0;
+                    for (std::uint32_t c : members) {
+                        if (OnFoldingSide(cellX[c], cellZ[c], direction, fold.midX, fold.midZ)) {
+                            child[c] = 0;
+                            ++removed;
+                        } else {
+                            child[c] = static_cast<std::uint8_t>(nextExponent[current[c]]);
+                        }
+                    }
+                    const std::size_t childCount = count - removed;
+                    Encode(child, key.data());
+                    const std::uint32_t move = start << 2 | static_cast<std::uint32_t>(direction);
+                    auto [index, isNew] = Insert(key.data(), state, move);
+                    if (!isNew) continue;
+                    result.states = stored;
+                    if (childCount == 1) {
+                        result.status = SolveStatus::Solved;
+                        result.steps = Path(index);
+                        return result;
+                    }
+                    // A fold always leaves tiles of its group in place and cells never refill, so
+                    // the board's islands never join and never vanish: two islands are two tiles
+                    // for ever, and such a board is dead. It stays stored, so that it is judged once.
+                    if (!Connected(child, childCount)) dead[index] = 1;
+                    if (stored >= maxStates) {
+                        result.status = SolveStatus::LimitReached;
+                        return result;
+                    }
+                }
+            }
+        }
+        result.status = SolveStatus::Unsolvable;
+        return result;
+    }
+
+  private:
+    using Cells = std::vector<std::uint8_t>;
+
+    void Encode(const Cells& cells, std::uint64_t* out) const {
+        std::fill(out, out + words, 0);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            out[i / 16] |= static_cast<std::uint64_t>(cells[i]) << ((i % 16) * 4);
+    }
+
+    void Decode(std::uint32_t state, Cells& cells) const {
+        const std::uint64_t* in = &pool[static_cast<std::size_t>(state) * words];
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cells[i] = static_cast<std::uint8_t>((in[i / 16] >> ((i % 16) * 4)) & 0xf);
+    }
+
+    bool Connected(const Cells& cells, std::size_t count) {
+        if (!neighbourMask.empty()) {
+            // Boards of up to 64 cells flood over bit masks.
+            std::uint64_t occupied = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (cells[i] != 0) occupied |= std::uint64_t{1} << i;
+            std::uint64_t reached = occupied & (~occupied + 1);
+            std::uint64_t frontier = reached;
+            while (frontier != 0) {
+                const int c = std::countr_zero(frontier);
+                frontier &= frontier - 1;
+                const std::uint64_t added = neighbourMask[c] & occupied & ~reached;
+                reached |= added;
+                frontier |= added;
+            }
+            return reached == occupied;
+        }
+        seen.assign(cells.size(), 0);
+        walk.clear();
+        for (std::size_t i = 0; i < cells.size() && walk.empty(); ++i) {
+            if (cells[i] == 0) continue;
+            seen[i] = 1;
+            walk.push_back(static_cast<std::uint32_t>(i));
+        }
+        std::size_t reached = 0;
+        while (!walk.empty()) {
+            std::uint32_t c = walk.back();
+            walk.pop_back();
+            ++reached;
+            for (int nb : neighbours[c]) {
+                if (nb < 0 || seen[nb] || cells[nb] == 0) continue;
+                seen[nb] = 1;
+                walk.push_back(static_cast<std::uint32_t>(nb));
+            }
+        }
+        return reached == count;
+    }
+
+    std::uint64_t Hash(const std::uint64_t* key) const {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (std::size_t i = 0; i < words; ++i) h = Mix(h ^ key[i]);
+        return h;
+    }
+
+    // Stores the board if it is new; returns its index and whether it was new.
+    std::pair<std::uint32_t, bool> Insert(const std::uint64_t* key, std::uint32_t from, std::uint32_t move) {
+        if ((stored + 1) * 2 > table.size()) Grow();
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+            if (table[slot] == 0) {
+                pool.insert(pool.end(), key, key + words);
+                parent.push_back(from);
+                moves.push_back(move);
+                dead.push_back(0);
+                table[slot] = static_cast<std::uint32_t>(++stored);
+                return {static_cast<std::uint32_t>(stored - 1), true};
+            }
+            const std::uint32_t index = table[slot] - 1;
+            if (std::equal(key, key + words, &pool[static_cast<std::size_t>(index) * words]))
+                return {index, false};
+        }
+    }
+
+    void Grow() {
+        std::vector<std::uint32_t> bigger(std::max<std::size_t>(table.size() * 2, 1 << 12), 0);
+        const std::size_t mask = bigger.size() - 1;
+        for (std::size_t index = 0; index < stored; ++index) {
+            std::size_t slot = Hash(&pool[index * words]) & mask;
+            while (bigger[slot] != 0) slot = (slot + 1) & mask;
+            bigger[slot] = static_cast<std::uint32_t>(index + 1);
+        }
+        table = std::move(bigger);
+    }
+
+    std::vector<SolveStep> Path(std::uint32_t index) const {
+        std::vector<SolveStep> steps;
+        for (; index != 0; index = parent[index]) {
+            const std::uint32_t cell = moves[index] >> 2;
+            steps.push_back({cellX[cell], cellZ[cell], static_cast<Direction>(moves[index] & 3)});
+        }
+        std::reverse(steps.begin(), steps.end());
+        return steps;
+    }
+
+    std::vector<float> cellX, cellZ;
+    std::vector<std::int64_t> halfX, halfZ;
+    std::vector<std::array<int, 4>> neighbours;
+    std::vector<std::uint64_t> neighbourMask;  // for boards of up to 64 cells
+    Cells initial;
+    std::array<int, MaxExponent + 1> nextExponent{};
+    std::size_t words = 1;
+    std::uint64_t maxStates;
+
+    std::vector<std::uint64_t> pool;  // `words` words per stored board, in discovery order
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> moves;  // cell << 2 | direction of the fold that led here
+    std::vector<std::uint8_t> dead;    // boards with two islands or more, never expanded
+    std::vector<std::uint32_t> table;  // open addressing; 0 = empty, else index + 1
+    std::size_t stored = 0;
+
+    std::vector<char> seen;
+    std::vector<std::uint32_t> walk;
+};
+
+// The general search: boards are tile lists in play order and every tile is tried in every
+// direction, because off the friendly grid the group's order can change float sums, and with them
+// the outcome. Slow, but it is the rules themselves.
+class OrderedSearch {
+  public:
+    explicit OrderedSearch(std::uint64_t limit) : maxStates(limit) {}
+
+    SolveResult Run(const std::vector<BoardTile>& start) {
+        SolveResult result;
+        states.push_back(start);
+        parent.push_back(0);
+        steps.push_back({});
+        seen.insert(Key(start));
+        result.states = 1;
+        if (start.size() == 1) {
+            result.status = SolveStatus::Solved;
+            return result;
+        }
+        for (std::size_t state = 0; state < states.size(); ++state) {
+            const std::vector<BoardTile> tiles = states[state];
+            for (std::size_t i = 0; i < tiles.size(); ++i) {
+                if (ConnectedGroup(tiles, i).size() < 2) continue;
+                for (Direction direction : AllDirections) {
+                    std::vector<BoardTile> next = tiles;
+                    if (ApplySwipe(next, i, direction).outcome != SwipeOutcome::Folded) continue;
+                    if (!seen.insert(Key(next)).second) continue;
+                    const bool won = next.size() == 1;
+                    states.push_back(std::move(next));
+                    parent.push_back(state);
+                    steps.push_back({tiles[i].x, tiles[i].z, direction});
+                    result.states = states.size();
+                    if (won) {
+                        result.status = SolveStatus::Solved;
+                        for (std::size_t at = states.size() - 1; at != 0; at = parent[at])
+                            result.steps.push_back(steps[at]);
+                        std::reverse(result.steps.begin(), result.steps.end());
+                        return result;
+                    }
+                    if (states.size() >= maxStates) {
+                        result.status = SolveStatus::LimitReached;
+                        return result;
+                    }
+                }
+            }
+        }
+        result.status = SolveStatus::Unsolvable;
+        return result;
+    }
+
+  private:
+    static std::string Key(const std::vector<BoardTile>& tiles) {
+        std::string key(tiles.size() * 12, '\0');
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            std::memcpy(&key[i * 12], &tiles[i].x, 4);
+            std::memcpy(&key[i * 12 + 4], &tiles[i].z, 4);
+            std::memcpy(&key[i * 12 + 8], &tiles[i].number, 4);
+        }
+        return key;
+    }
+
+    std::uint64_t maxStates;
+    std::vector<std::vector<BoardTile>> states;
+    std::vector<std::size_t> parent;
+    std::vector<SolveStep> steps;
+    std::unordered_set<std::string> seen;
+};
+
+}  // namespace
+
+bool Solver::FitsGridSearch(const std::vector<BoardTile>& tiles) {
+    if (tiles.empty() || tiles.size() > MaxGridCells) return false;
+    double largest = 0;
+    std::unordered_set<std::int64_t> centres;
+    for (const BoardTile& tile : tiles) {
+        if (!IsTileNumber(tile.number)) return false;
+        for (float c : {tile.x, tile.z}) {
+            if (!std::isfinite(c)) return false;
+            const double doubled = static_cast<double>(c) * 2.0;
+            if (doubled != std::floor(doubled)) return false;
+            largest = std::max(largest, std::fabs(static_cast<double>(c)));
+        }
+        if (largest > 16384) return false;
+        const auto ix = static_cast<std::int64_t>(tile.x * 2.0f);
+        const auto iz = static_cast<std::int64_t>(tile.z * 2.0f);
+        if (!centres.insert(CentreKey(ix, iz)).second) return false;
+    }
+    return (largest + 1.0) * static_cast<double>(tiles.size()) <= ExactSumBound;
+}
+
+SolveResult Solver::Solve(const std::vector<BoardTile>& tiles) const {
+    if (tiles.empty()) return SolveResult{};  // a board without tiles never completes
+    if (!options.keepTileOrder && FitsGridSearch(tiles)) return GridSearch(tiles, options.maxStates).Run();
+    return OrderedSearch(options.maxStates).Run(tiles);
+}
+
+}  // namespace crease

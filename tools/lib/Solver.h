@@ -1,0 +1,53 @@
+// The level solver: the smallest number of folds that reduces a board to one tile, searched breadth
+// first under the fold board's own rules (refusals and one-row swipes change nothing and are no
+// moves; undo is never a move).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/Direction.h"
+#include "board/LevelFile.h"
+
+namespace crease {
+
+// One fold of a solution: swipe the tile centred at (x, z) towards `direction`. The tile belongs to
+// the group that folds, and a swipe starting on a tile's centre selects that tile in the game.
+struct SolveStep {
+    float x = 0;
+    float z = 0;
+    Direction direction = Direction::Up;
+};
+
+enum class SolveStatus { Solved, Unsolvable, LimitReached };
+
+struct SolveResult {
+    SolveStatus status = SolveStatus::Unsolvable;
+    std::vector<SolveStep> steps;  // a shortest solution when solved; empty otherwise
+    std::uint64_t states = 0;      // distinct boards the search stored, the start included
+    bool gridSearch = false;       // whether the compact grid search ran (see Solver::FitsGridSearch)
+};
+
+struct SolverOptions {
+    // The search gives up (LimitReached) rather than storing more distinct boards than this.
+    std::uint64_t maxStates = 20'000'000;
+    // Search over tile lists in play order even where the compact grid search would be exact; the
+    // two searches are checked against each other with this.
+    bool keepTileOrder = false;
+};
+
+class Solver {
+  public:
+    explicit Solver(SolverOptions solverOptions = {}) : options(solverOptions) {}
+
+    SolveResult Solve(const std::vector<BoardTile>& tiles) const;
+
+    // Whether the board suits the compact search: distinct centres on a half-unit grid, small enough
+    // that every float sum of coordinates is exact, numbers that are tile numbers (2 to 2048).
+    static bool FitsGridSearch(const std::vector<BoardTile>& tiles);
+
+  private:
+    SolverOptions options;
+};
+
+}  // namespace crease

@@ -1,0 +1,224 @@
+// The solver: known minima, unsolvable boards, the two searches against each other, and random boards
+// checked against a plain breadth-first search over the rules model.
+#include "tools/lib/Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "board/FoldRules.h"
+
+namespace crease {
+namespace {
+
+std::vector<BoardTile> Parse(const std::string& text) {
+    LevelParseResult parsed = ParseLevel(text, "test");
+    EXPECT_TRUE(parsed.Ok()) << parsed.error;
+    return parsed.Ok() ? parsed.level->tiles : std::vector<BoardTile>{};
+}
+
+// Plays the steps on the rules model; every step must fold the group of a tile centred where the
+// step says, and the board must end with one tile.
+::testing::AssertionResult Replays(const std::vector<BoardTile>& tiles, const std::vector<SolveStep>& steps) {
+    FoldBoard board(tiles);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::optional<std::size_t> index = board.TileAt(steps[i].x, steps[i].z);
+        if (!index || board.Tiles()[*index].x != steps[i].x || board.Tiles()[*index].z != steps[i].z)
+            return ::testing::AssertionFailure() << "step " << i << ": no tile centred at " << steps[i].x
+                                                 << "," << steps[i].z << " on " << FormatBoard(board.Tiles());
+        SwipeResult result = board.Swipe(*index, steps[i].direction);
+        if (result.outcome != SwipeOutcome::Folded)
+            return ::testing::AssertionFailure()
+                   << "step " << i << " did not fold: " << SwipeOutcomeName(result.outcome);
+    }
+    if (!board.Won()) return ::testing::AssertionFailure() << "ends on " << FormatBoard(board.Tiles());
+    return ::testing::AssertionSuccess();
+}
+
+// The shortest number of folds by breadth-first search over FoldBoard itself: every tile, every
+// direction, boards compared in play order. No pruning, no canonical form; slow and obviously right.
+int ReferenceMinimum(const std::vector<BoardTile>& start) {
+    auto key = [](const std::vector<BoardTile>& tiles) {
+        std::string k;
+        for (const BoardTile& t : tiles)
+            k += FormatCoordinate(t.x) + "," + FormatCoordinate(t.z) + "=" + std::to_string(t.number) + " ";
+        return k;
+    };
+    std::map<std::string, int> depth{{key(start), 0}};
+    std::deque<std::vector<BoardTile>> queue{start};
+    while (!queue.empty()) {
+        std::vector<BoardTile> tiles = queue.front();
+        queue.pop_front();
+        const int d = depth[key(tiles)];
+        if (tiles.size() == 1) return d;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            for (Direction direction : AllDirections) {
+                FoldBoard board(tiles);
+                if (board.Swipe(i, direction).outcome != SwipeOutcome::Folded) continue;
+                if (depth.emplace(key(board.Tiles()), d + 1).second) queue.push_back(board.Tiles());
+            }
+        }
+    }
+    return -1;
+}
+
+struct KnownCase {
+    const char* name;
+    const char* level;
+    int folds;  // -1: unsolvable
+};
+
+class SolverKnown : public testing::TestWithParam<KnownCase> {};
+
+TEST_P(SolverKnown, FindsTheMinimumAndAReplayableSolution) {
+    const std::vector<BoardTile> tiles = Parse(GetParam().level);
+    ASSERT_EQ(ReferenceMinimum(tiles), GetParam().folds) << "the table itself is wrong";
+    for (bool keepTileOrder : {false, true}) {
+        SCOPED_TRACE(keepTileOrder ? "ordered search" : "grid search");
+        SolverOptions options;
+        options.keepTileOrder = keepTileOrder;
+        SolveResult result = Solver(options).Solve(tiles);
+        EXPECT_EQ(result.gridSearch, !keepTileOrder);
+        EXPECT_GE(result.states, 1u);
+        if (GetParam().folds < 0) {
+            EXPECT_EQ(result.status, SolveStatus::Unsolvable);
+            EXPECT_TRUE(result.steps.empty());
+        } else {
+            ASSERT_EQ(result.status, SolveStatus::Solved);
+            EXPECT_EQ(static_cast<int>(result.steps.size()), GetParam().folds);
+            EXPECT_TRUE(Replays(tiles, result.steps));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SolverKnown,
+    testing::Values(KnownCase{"OneTile", "2048", 0}, KnownCase{"TwoTwos", "2 2", 1},
+                    KnownCase{"SquareOfEights", "8 8\n8 8", 2}, KnownCase{"RowOfFour", "2 2 2 2", 2},
+                    KnownCase{"FourByFour", "2 2 2 2\n2 2 2 2\n2 2 2 2\n2 2 2 2", 4},
+                    // Each fold makes the pair for the next: 2s, then 4s, then 8s.
+                    KnownCase{"Cascade", "4 2\n8 2", 3},
+                    // Three rows put the 2 x 2 of 4s it makes on whole z: stuck.
+                    KnownCase{"SquareOnWholeRows", "4 4\n2 2\n2 2", -1},
+                    // Whole coordinates: the second fold's pair has mean 0.5 or 1.5.
+                    KnownCase{"RowOfThree", "origin 0 0\n4 4 4", -1}, KnownCase{"RowOfFive", "2 2 2 2 2", -1},
+                    KnownCase{"NoEqualNeighbours", "2 4\n4 2", -1},
+                    // Either fold leaves two different numbers side by side.
+                    KnownCase{"FoursOverTwos", "4 4\n2 2", -1},
+                    // Two islands never join.
+                    KnownCase{"TwoIslands", "2 2 . 2 2", -1},
+                    // 2048s merge into the template's 2, which then pairs with the other 2.
+                    KnownCase{"TemplateTilePairsUp", "2048 2048\n. 2", 2}),
+    [](const testing::TestParamInfo<KnownCase>& param) { return std::string(param.param.name); });
+
+TEST(Solver, UsesTheGridSearchOnlyWhereItIsExact) {
+    EXPECT_TRUE(Solver::FitsGridSearch(Parse("2 2\n2 2")));
+    EXPECT_TRUE(Solver::FitsGridSearch(Parse("origin 100 -7.5\n2 2")));
+    EXPECT_FALSE(Solver::FitsGridSearch(Parse("origin 0.25 0\n2 2")));
+    EXPECT_FALSE(Solver::FitsGridSearch(Parse("origin 100000 0\n2 2")));
+    EXPECT_FALSE(Solver::FitsGridSearch({{0, 0, 2}, {0, 0, 2}}));  // two tiles on one centre
+    EXPECT_FALSE(Solver::FitsGridSearch({{0, 0, 3}, {1, 0, 3}}));  // not tile numbers
+    EXPECT_FALSE(Solver::FitsGridSearch({}));
+}
+
+TEST(Solver, SolvesBoardsOffTheHalfUnitGridByTheRulesThemselves) {
+    // Shifted by a quarter, a group's mean x is whole only for some shapes of four, eight, ...
+    // tiles; float sums are no longer exact, so the general search runs and must agree with the
+    // plain one.
+    const char* levels[] = {
+        "origin 0.25 1\n. 2\n2 2\n. 2",               // Left folds the column onto the stem: one fold
+        "origin 0.25 1\n. 2 .\n2 2 2\n. 2 .\n. 2 .",  // a cross with a longer foot
+        "origin 0.1 0.3\n2 2\n2 2",                   // a square on tenths: no mean is whole
+        "origin 0.25 0\n2 2 2 2\n2 2 2 2",
+    };
+    for (const char* level : levels) {
+        SCOPED_TRACE(level);
+        const std::vector<BoardTile> tiles = Parse(level);
+        SolveResult result = Solver().Solve(tiles);
+        EXPECT_FALSE(result.gridSearch);
+        const int expected = ReferenceMinimum(tiles);
+        if (expected < 0) {
+            EXPECT_EQ(result.status, SolveStatus::Unsolvable);
+        } else {
+            ASSERT_EQ(result.status, SolveStatus::Solved);
+            EXPECT_EQ(static_cast<int>(result.steps.size()), expected);
+            EXPECT_TRUE(Replays(tiles, result.steps));
+        }
+    }
+    EXPECT_EQ(ReferenceMinimum(Parse(levels[0])), 1);
+}
+
+TEST(Solver, GivesUpAtTheStateLimit) {
+    SolverOptions options;
+    options.maxStates = 2;
+    SolveResult result = Solver(options).Solve(Parse("2 2 2 2\n2 2 2 2\n2 2 2 2\n2 2 2 2"));
+    EXPECT_EQ(result.status, SolveStatus::LimitReached);
+    EXPECT_EQ(result.states, 2u);
+    EXPECT_TRUE(result.steps.empty());
+}
+
+TEST(Solver, ABoardWithoutTilesIsUnsolvable) {
+    EXPECT_EQ(Solver().Solve({}).status, SolveStatus::Unsolvable);
+}
+
+std::uint32_t TestSeed() {
+    if (const char* text = std::getenv("CREASE_TEST_SEED"))
+        return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    return std::random_device{}();
+}
+
+TEST(SolverRandom, MatchesAPlainSearchAndEverySolutionReplays) {
+    const std::uint32_t seed = TestSeed();
+    std::cout << "[ seed     ] CREASE_TEST_SEED=" << seed << "\n";
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+    auto below = [&](std::uint32_t n) { return static_cast<int>(random() % n); };
+    int solvable = 0;
+    int deep = 0;
+    const int rounds = 600;
+    for (int round = 0; round < rounds; ++round) {
+        // Mostly one number, so that groups are large and many boards solvable; a few holes; whole
+        // or half-whole origins; up to 4 x 4.
+        const int width = 1 + below(4);
+        const int height = 1 + below(4);
+        const int otherNumbers = below(4);  // out of 10 cells, how many are not 2
+        std::string text = below(2) ? "origin 0 0\n" : "";
+        for (int r = 0; r < height; ++r) {
+            for (int c = 0; c < width; ++c) {
+                const int roll = below(10);
+                text += roll == 0 ? ". " : roll > otherNumbers ? "2 " : below(2) ? "4 " : "8 ";
+            }
+            text += "\n";
+        }
+        LevelParseResult parsed = ParseLevel(text, "random");
+        if (!parsed.Ok()) continue;  // all holes
+        const std::vector<BoardTile>& tiles = parsed.level->tiles;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ":\n" + text);
+        const int expected = ReferenceMinimum(tiles);
+        SolveResult result = Solver().Solve(tiles);
+        ASSERT_TRUE(result.gridSearch);
+        if (expected < 0) {
+            ASSERT_EQ(result.status, SolveStatus::Unsolvable);
+        } else {
+            ASSERT_EQ(result.status, SolveStatus::Solved);
+            ASSERT_EQ(static_cast<int>(result.steps.size()), expected);
+            ASSERT_TRUE(Replays(tiles, result.steps));
+            ++solvable;
+            deep += expected >= 3;
+        }
+    }
+    // The generator must keep producing boards worth solving, or this test checks nothing.
+    EXPECT_GE(solvable, rounds / 20);
+    EXPECT_GE(deep, 1);
+    std::cout << "[ boards   ] " << solvable << " of " << rounds << " solvable, " << deep
+              << " in 3 folds or more\n";
+}
+
+}  // namespace
+}  // namespace crease
