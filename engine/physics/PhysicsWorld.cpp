@@ -1,0 +1,1135 @@
+// The 3D physics world on Bullet. Bullet integrates the bodies and resolves their contacts; the
+// answers the game reads (queries, contact and trigger events) come from our own exact tests on
+// Bullet's broadphase candidates, so they follow the shapes' true overlap at the poses after the
+// step, never Bullet's contact-point tolerances or its manifolds' lag.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Narrowphase.h"
+
+namespace engine {
+namespace {
+
+// The smallest dimension handed to Bullet: a degenerate shape must still be a valid shape.
+constexpr float kMinExtent = 1e-4f;
+// Beyond the largest contact offset Bullet's broadphase (whose bounds grow by its contact
+// breaking threshold of 0.02) could miss a contact.
+constexpr float kMaxContactOffset = 0.02f;
+
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+Vec3 Abs(const Vec3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+// A unit rotation, or false for one that cannot be made unit.
+bool UnitRotation(const Quat& q, Quat& out) {
+    if (!Finite(q)) return false;
+    float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n2 > 1e-12f)) return false;
+    if (std::fabs(n2 - 1.0f) < 1e-6f) {
+        out = q;
+    } else {
+        float inv = 1.0f / std::sqrt(n2);
+        out = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+    }
+    return true;
+}
+
+// A dynamic body's pose read back, written to a transform and handed in again comes back with a
+// rounding or two (through parents' matrices); that must not count as a teleport, or bodies synced
+// every step would never sleep.
+bool NearlySamePose(const Pose& a, const Pose& b) {
+    if (!(a.scale == b.scale)) return false;
+    const Vec3 d = a.position - b.position;
+    const float reach =
+        1.0f + std::max({std::fabs(a.position.x), std::fabs(a.position.y), std::fabs(a.position.z)});
+    const float limit = 1e-6f * reach;
+    if (std::fabs(d.x) > limit || std::fabs(d.y) > limit || std::fabs(d.z) > limit) return false;
+    return std::fabs(Quat::Dot(a.rotation, b.rotation)) > 1.0f - 1e-6f;
+}
+
+const char* ShapeName(ColliderShape s) {
+    switch (s) {
+        case ColliderShape::Box:
+            return "box";
+        case ColliderShape::Sphere:
+            return "sphere";
+        case ColliderShape::Capsule:
+            return "capsule";
+    }
+    return "shape";
+}
+
+// Triggers get no Bullet contacts at all (their events come from our own overlap tests), pairs of
+// static or kinematic objects never need one, and the layer matrix applies to the solver too.
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        if (!Layers::Collides(a->getUserIndex2(), b->getUserIndex2())) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+// Two colliders without a body never form a pair: a board of static tiles laid edge to edge
+// would otherwise fill the pair cache with pairs that can never mean anything.
+class PairFilter : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return btRigidBody::upcast(a) != nullptr || btRigidBody::upcast(b) != nullptr;
+    }
+};
+
+struct Record {
+    std::uint32_t generation = 1;
+    bool alive = false;
+    std::uint64_t order = 0;  // creation order: queries and events are sorted by it
+    ColliderDesc desc;
+    Pose pose;  // the owner's pose; a dynamic body's own pose lives in Bullet
+    bool enabled = true;
+    bool hasBody = false;
+    BodyDesc body;
+    Vec3 offset;  // the centre offset with the scale applied, in the owner's axes
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    bool dirty = false;  // its broadphase bounds wait for an update
+    WorldShape geom;
+
+    bool IsDynamic() const { return hasBody && !body.isKinematic; }
+    // The Bullet body, by the object's own type: during a rebuild `hasBody` may already say what
+    // the object is about to become.
+    btRigidBody* Body() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
+};
+
+struct PairState {
+    std::uint64_t orderLo = 0;
+    std::uint64_t orderHi = 0;
+    ContactType type = ContactType::Collision;
+    std::uint32_t slotLo = 0;
+    std::uint32_t slotHi = 0;
+    ShapeContact contact;
+
+    bool operator<(const PairState& o) const {
+        if (orderLo != o.orderLo) return orderLo < o.orderLo;
+        if (orderHi != o.orderHi) return orderHi < o.orderHi;
+        return type < o.type;
+    }
+    bool SameKey(const PairState& o) const {
+        return orderLo == o.orderLo && orderHi == o.orderHi && type == o.type;
+    }
+};
+
+struct Candidate {
+    std::uint64_t order;
+    ColliderId id;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<Record> records;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> dirtySlots;
+    std::uint64_t nextOrder = 1;
+    std::size_t liveCount = 0;
+    float contactOffset = DefaultContactOffset;
+    std::uint64_t seenMatrixVersion = 0;
+
+    std::vector<ContactEvent> events;
+    std::vector<PairState> contacts;  // the pairs in contact after the last step, sorted
+    std::vector<PairState> scratchPairs;
+    std::vector<Candidate> scratchHits;
+
+    Impl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Only moving objects need their bounds refreshed each step; static ones are refreshed
+        // when the owner moves them.
+        world.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        seenMatrixVersion = Layers::MatrixVersion();
+    }
+
+    ~Impl() {
+        for (Record& r : records) RemoveFromWorld(r);
+    }
+
+    // --- handles
+
+    Record* Find(ColliderId id, const char* op) {
+        if (id.index < records.size()) {
+            Record& r = records[id.index];
+            if (r.alive && r.generation == id.generation) return &r;
+        }
+        Log::Error(std::string("PhysicsWorld.") + op + ": unknown collider");
+        return nullptr;
+    }
+    const Record* Find(ColliderId id, const char* op) const { return const_cast<Impl*>(this)->Find(id, op); }
+
+    ColliderId IdOf(std::uint32_t slot) const { return {slot, records[slot].generation}; }
+
+    Record* FindBody(ColliderId id, const char* op) {
+        Record* r = Find(id, op);
+        if (r && !r->hasBody) {
+            Log::Error(std::string("PhysicsWorld.") + op + ": the collider has no rigid body");
+            return nullptr;
+        }
+        return r;
+    }
+
+    // --- shapes and placement
+
+    static ColliderDesc CleanDesc(const ColliderDesc& in) {
+        ColliderDesc d = in;
+        if (!Finite(d.center)) {
+            Log::Error("PhysicsWorld: collider centre is not finite; using the origin");
+            d.center = {};
+        }
+        if (!Finite(d.size)) d.size = {};
+        if (!std::isfinite(d.radius)) d.radius = 0.0f;
+        if (!std::isfinite(d.height)) d.height = 0.0f;
+        d.size = Abs(d.size);
+        d.radius = std::fabs(d.radius);
+        d.height = std::fabs(d.height);
+        bool degenerate = false;
+        switch (d.shape) {
+            case ColliderShape::Box:
+                degenerate = d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f;
+                break;
+            case ColliderShape::Sphere:
+            case ColliderShape::Capsule:
+                degenerate = d.radius <= 0.0f;
+                break;
+        }
+        if (degenerate)
+            Log::Error(std::string("PhysicsWorld: a ") + ShapeName(d.shape) +
+                       " collider of zero size; it can only be found where it lies strictly inside");
+        if (!Layers::IsValid(d.layer)) {
+            Log::Error("PhysicsWorld: invalid layer " + std::to_string(d.layer) + "; using Default");
+            d.layer = Layers::Default;
+        }
+        if (!std::isfinite(d.friction) || d.friction < 0.0f) d.friction = 0.0f;
+        if (!std::isfinite(d.restitution) || d.restitution < 0.0f) d.restitution = 0.0f;
+        return d;
+    }
+
+    static bool CleanPose(const Pose& in, Pose& out, const char* op) {
+        Quat q;
+        if (!Finite(in.position) || !Finite(in.scale) || !UnitRotation(in.rotation, q)) {
+            Log::Error(std::string("PhysicsWorld.") + op +
+                       ": pose is not finite or its rotation is not a rotation");
+            return false;
+        }
+        out = {in.position, q, in.scale};
+        return true;
+    }
+
+    static BodyDesc CleanBody(const BodyDesc& in) {
+        BodyDesc b = in;
+        if (!std::isfinite(b.mass) || b.mass <= 0.0f) {
+            Log::Error("PhysicsWorld: a body needs a positive mass; using 1");
+            b.mass = 1.0f;
+        }
+        if (!std::isfinite(b.linearDamping) || b.linearDamping < 0.0f) b.linearDamping = 0.0f;
+        if (!std::isfinite(b.angularDamping) || b.angularDamping < 0.0f) b.angularDamping = 0.0f;
+        if (!Finite(b.linearFactor)) b.linearFactor = {1, 1, 1};
+        if (!Finite(b.angularFactor)) b.angularFactor = {1, 1, 1};
+        return b;
+    }
+
+    // The world transform of the shape's centre, which is what Bullet simulates.
+    static btTransform ShapeTransform(const Record& r) {
+        btTransform xf;
+        xf.setIdentity();
+        const Quat& q = r.pose.rotation;
+        xf.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+        xf.setOrigin(ToBt(r.pose.position + q * r.offset));
+        return xf;
+    }
+
+    // Builds the Bullet shape and our exact shape's dimensions from the desc and the scale.
+    void MakeShape(Record& r) {
+        const ColliderDesc& d = r.desc;
+        const Vec3 s = Abs(r.pose.scale);
+        r.offset = Vec3::Scale(d.center, r.pose.scale);
+        switch (d.shape) {
+            case ColliderShape::Box: {
+                Vec3 half = Vec3::Scale(d.size, s) * 0.5f;
+                r.geom = WorldShape::Box({}, Quat::Identity(), half);
+                Vec3 h = Vec3::Max(half, {kMinExtent, kMinExtent, kMinExtent});
+                r.shape = std::make_unique<btBoxShape>(ToBt(h));
+                break;
+            }
+            case ColliderShape::Sphere: {
+                float radius = d.radius * std::max({s.x, s.y, s.z});
+                r.geom = WorldShape::Sphere({}, radius);
+                r.shape = std::make_unique<btSphereShape>(std::max(radius, kMinExtent));
+                break;
+            }
+            case ColliderShape::Capsule: {
+                int k = static_cast<int>(d.axis);
+                float radius = d.radius * std::max(s[(k + 1) % 3], s[(k + 2) % 3]);
+                float halfSegment = std::max(0.0f, d.height * s[k] * 0.5f - radius);
+                Vec3 axis;
+                axis[k] = 1.0f;
+                r.geom = WorldShape::Capsule({}, axis, halfSegment, radius);
+                float br = std::max(radius, kMinExtent);
+                float bh = 2.0f * halfSegment;
+                if (d.axis == CapsuleAxis::X)
+                    r.shape = std::make_unique<btCapsuleShapeX>(br, bh);
+                else if (d.axis == CapsuleAxis::Z)
+                    r.shape = std::make_unique<btCapsuleShapeZ>(br, bh);
+                else
+                    r.shape = std::make_unique<btCapsuleShape>(br, bh);
+                break;
+            }
+        }
+    }
+
+    // Our exact shape follows the Bullet object's transform.
+    static void RefreshGeom(Record& r) {
+        const btTransform& xf = r.object->getWorldTransform();
+        r.geom.center = FromBt(xf.getOrigin());
+        const btMatrix3x3& m = xf.getBasis();
+        if (r.geom.kind == WorldShape::Kind::Capsule) {
+            int k = static_cast<int>(r.desc.axis);
+            r.geom.axes[0] = FromBt(m.getColumn(k));
+        } else {
+            for (int i = 0; i < 3; ++i) r.geom.axes[i] = FromBt(m.getColumn(i));
+        }
+    }
+
+    void BuildObject(Record& r, std::uint32_t slot, const btTransform& xf) {
+        const int triggerFlag = r.desc.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (!r.hasBody) {
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(r.shape.get());
+            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | triggerFlag);
+            r.object = std::move(obj);
+        } else {
+            const BodyDesc& b = r.body;
+            float mass = b.isKinematic ? 0.0f : b.mass;
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0.0f) r.shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.shape.get(), inertia);
+            info.m_startWorldTransform = xf;
+            info.m_linearDamping = std::min(b.linearDamping, 1.0f);
+            info.m_angularDamping = std::min(b.angularDamping, 1.0f);
+            auto body = std::make_unique<btRigidBody>(info);
+            int flags = body->getCollisionFlags() | triggerFlag;
+            if (b.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            body->setCollisionFlags(flags);
+            body->setLinearFactor(ToBt(b.linearFactor));
+            body->setAngularFactor(ToBt(b.angularFactor));
+            if (!b.useGravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            r.object = std::move(body);
+        }
+        r.object->setWorldTransform(xf);
+        r.object->setInterpolationWorldTransform(xf);
+        r.object->setFriction(r.desc.friction);
+        r.object->setRestitution(r.desc.restitution);
+        r.object->setUserIndex(static_cast<int>(slot));
+        r.object->setUserIndex2(r.desc.layer);
+    }
+
+    void AddToWorld(Record& r) {
+        if (r.inWorld || !r.enabled || !r.object) return;
+        if (btRigidBody* b = r.Body()) {
+            world.addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            if (r.body.isKinematic) {
+                // Bullet derives a kinematic body's velocity from its moves, which it only does
+                // for bodies that never sleep.
+                b->forceActivationState(DISABLE_DEACTIVATION);
+            } else if (!r.body.useGravity) {
+                b->setGravity(btVector3(0, 0, 0));
+            }
+        } else {
+            world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter);
+            // A sleeping static object is skipped by the per-step bounds update.
+            r.object->forceActivationState(ISLAND_SLEEPING);
+        }
+        // Bullet inserts an object with its exact bounds; its ray walk rejects bounds a ray only
+        // grazes, which would lose tiles under a ray along their shared edge. The padded bounds
+        // of an update (by Bullet's contact threshold) keep such rays inside.
+        world.updateSingleAabb(r.object.get());
+        r.inWorld = true;
+    }
+
+    void RemoveFromWorld(Record& r) {
+        if (!r.inWorld) return;
+        if (btRigidBody* b = r.Body())
+            world.removeRigidBody(b);
+        else
+            world.removeCollisionObject(r.object.get());
+        r.inWorld = false;
+    }
+
+    void MarkDirty(std::uint32_t slot) {
+        Record& r = records[slot];
+        if (r.dirty) return;
+        r.dirty = true;
+        dirtySlots.push_back(slot);
+    }
+
+    // Moved objects' broadphase bounds, so that the next query or step sees the move.
+    void FlushDirty() {
+        for (std::uint32_t slot : dirtySlots) {
+            Record& r = records[slot];
+            if (!r.dirty) continue;
+            r.dirty = false;
+            if (r.alive && r.inWorld) world.updateSingleAabb(r.object.get());
+        }
+        dirtySlots.clear();
+    }
+
+    // Remakes the Bullet object (after a change of shape, scale, body or kinematic flag), keeping
+    // its place and, for a body that stays a body, its motion.
+    void Rebuild(std::uint32_t slot) {
+        Record& r = records[slot];
+        btVector3 v(0, 0, 0), w(0, 0, 0);
+        if (btRigidBody* old = r.Body()) {
+            v = old->getLinearVelocity();
+            w = old->getAngularVelocity();
+        }
+        RemoveFromWorld(r);
+        r.object.reset();
+        MakeShape(r);
+        BuildObject(r, slot, ShapeTransform(r));
+        if (btRigidBody* b = r.Body(); b && !r.body.isKinematic) {
+            b->setLinearVelocity(v);
+            b->setAngularVelocity(w);
+        }
+        AddToWorld(r);
+        RefreshGeom(r);
+        MarkDirty(slot);
+    }
+
+    // The owner pose of a record: for a dynamic body the simulated one.
+    Pose CurrentPose(const Record& r) const {
+        if (!r.IsDynamic()) return r.pose;
+        const btTransform& xf = r.object->getWorldTransform();
+        Quat q = FromBt(xf.getRotation());
+        return {FromBt(xf.getOrigin()) - q * r.offset, q, r.pose.scale};
+    }
+
+    void SyncDynamicPose(Record& r) {
+        if (r.IsDynamic()) r.pose = CurrentPose(r);
+    }
+
+    // Bullet never wakes a sleeping body when what it rests on moves or goes away; the bodies in
+    // contact with such a collider are woken by hand.
+    void WakeContactsOf(std::uint32_t slot) {
+        for (const PairState& p : contacts) {
+            if (p.slotLo != slot && p.slotHi != slot) continue;
+            Record& other = records[p.slotLo == slot ? p.slotHi : p.slotLo];
+            if (other.IsDynamic() && other.inWorld) other.Body()->activate(true);
+        }
+    }
+
+    void DropContactsOf(std::uint32_t slot) {
+        std::erase_if(contacts, [slot](const PairState& p) { return p.slotLo == slot || p.slotHi == slot; });
+    }
+
+    // Bullet's cached contacts of an object, dropped after a change that may forbid them.
+    void CleanPairsOf(Record& r) {
+        if (r.inWorld && r.object->getBroadphaseHandle())
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(),
+                                                                      &dispatcher);
+    }
+
+    // --- events
+
+    void ComputeEvents() {
+        scratchPairs.clear();
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        const int n = cache->getNumOverlappingPairs();
+        btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+        for (int i = 0; i < n; ++i) {
+            auto* oa = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* ob = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            auto sa = static_cast<std::uint32_t>(oa->getUserIndex());
+            auto sb = static_cast<std::uint32_t>(ob->getUserIndex());
+            const Record& ra = records[sa];
+            const Record& rb = records[sb];
+            if (!Layers::Collides(ra.desc.layer, rb.desc.layer)) continue;
+            const bool trigger = ra.desc.isTrigger || rb.desc.isTrigger;
+            // A trigger reports to anything with a body; solid contacts need a body that moves by
+            // itself, since kinematic and static ones never touch each other in the solver.
+            if (trigger ? !(ra.hasBody || rb.hasBody) : !(ra.IsDynamic() || rb.IsDynamic())) continue;
+            const bool aFirst = ra.order < rb.order;
+            PairState p;
+            p.slotLo = aFirst ? sa : sb;
+            p.slotHi = aFirst ? sb : sa;
+            p.orderLo = records[p.slotLo].order;
+            p.orderHi = records[p.slotHi].order;
+            p.type = trigger ? ContactType::Trigger : ContactType::Collision;
+            p.contact = Narrowphase::Contact(records[p.slotLo].geom, records[p.slotHi].geom);
+            const float s = p.contact.separation;
+            if (trigger ? s < -TouchTolerance : s < contactOffset) scratchPairs.push_back(p);
+        }
+        std::sort(scratchPairs.begin(), scratchPairs.end());
+
+        events.clear();
+        std::size_t i = 0, j = 0;
+        while (i < contacts.size() || j < scratchPairs.size()) {
+            if (j == scratchPairs.size() || (i < contacts.size() && contacts[i] < scratchPairs[j])) {
+                PairState ended = contacts[i++];
+                ended.contact = Narrowphase::Contact(records[ended.slotLo].geom, records[ended.slotHi].geom);
+                Emit(ended, ContactPhase::End);
+            } else if (i == contacts.size() || scratchPairs[j] < contacts[i]) {
+                Emit(scratchPairs[j++], ContactPhase::Begin);
+            } else {
+                Emit(scratchPairs[j++], ContactPhase::Stay);
+                ++i;
+            }
+        }
+        contacts.swap(scratchPairs);
+    }
+
+    Vec3 VelocityOf(const Record& r) const {
+        btRigidBody* b = r.Body();
+        return b ? FromBt(b->getLinearVelocity()) : Vec3{};
+    }
+
+    void Emit(const PairState& p, ContactPhase phase) {
+        const Record& a = records[p.slotLo];
+        const Record& b = records[p.slotHi];
+        ContactEvent e;
+        e.type = p.type;
+        e.phase = phase;
+        e.a = IdOf(p.slotLo);
+        e.b = IdOf(p.slotHi);
+        e.userA = a.desc.userValue;
+        e.userB = b.desc.userValue;
+        e.point = p.contact.point;
+        e.normal = p.contact.normal;
+        e.relativeVelocity = VelocityOf(b) - VelocityOf(a);
+        events.push_back(e);
+    }
+
+    // After a change of the layer matrix, Bullet's contacts of pairs it now forbids are dropped
+    // (the dispatcher stops making new ones by itself).
+    void ApplyMatrixChange() {
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        const int n = cache->getNumOverlappingPairs();
+        btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+        for (int i = 0; i < n; ++i) {
+            auto* oa = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* ob = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            if (Layers::Collides(oa->getUserIndex2(), ob->getUserIndex2())) continue;
+            cache->cleanOverlappingPair(pairs[i], &dispatcher);
+            for (const btCollisionObject* o : {oa, ob}) {
+                Record& r = records[static_cast<std::uint32_t>(o->getUserIndex())];
+                if (r.IsDynamic()) r.Body()->activate(true);
+            }
+        }
+    }
+
+    // --- queries
+
+    bool Accepts(const Record& r, std::uint32_t mask, QueryTriggers triggers) const {
+        if (!((mask >> r.desc.layer) & 1u)) return false;
+        return !(r.desc.isTrigger && triggers == QueryTriggers::Ignore);
+    }
+
+    void Overlap(const WorldShape& query, std::uint32_t mask, QueryTriggers triggers,
+                 std::vector<ColliderId>& out) {
+        out.clear();
+        if (mask == 0) return;
+        FlushDirty();
+        struct Callback : btBroadphaseAabbCallback {
+            Impl* self;
+            const WorldShape* query;
+            std::uint32_t mask;
+            QueryTriggers triggers;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                auto slot = static_cast<std::uint32_t>(o->getUserIndex());
+                const Record& r = self->records[slot];
+                if (self->Accepts(r, mask, triggers) &&
+                    Narrowphase::Separation(*query, r.geom) < -PhysicsWorld::TouchTolerance)
+                    self->scratchHits.push_back({r.order, self->IdOf(slot)});
+                return true;
+            }
+        } cb;
+        cb.self = this;
+        cb.query = &query;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        scratchHits.clear();
+        Vec3 lo, hi;
+        query.Bounds(lo, hi);
+        broadphase.aabbTest(ToBt(lo), ToBt(hi), cb);
+        std::sort(scratchHits.begin(), scratchHits.end(),
+                  [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
+        for (const Candidate& c : scratchHits) out.push_back(c.id);
+    }
+};
+
+// ------------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc, const Pose& pose) {
+    Impl& m = *impl_;
+    std::uint32_t slot;
+    if (!m.freeSlots.empty()) {
+        slot = m.freeSlots.back();
+        m.freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(m.records.size());
+        m.records.emplace_back();
+    }
+    Record& r = m.records[slot];
+    std::uint32_t generation = r.generation;
+    r = Record{};
+    r.generation = generation;
+    r.alive = true;
+    r.order = m.nextOrder++;
+    r.desc = Impl::CleanDesc(desc);
+    if (!Impl::CleanPose(pose, r.pose, "AddCollider")) r.pose = Pose{};
+    m.MakeShape(r);
+    m.BuildObject(r, slot, Impl::ShapeTransform(r));
+    m.AddToWorld(r);
+    Impl::RefreshGeom(r);
+    ++m.liveCount;
+    return {slot, generation};
+}
+
+ColliderId PhysicsWorld::AddBody(const ColliderDesc& desc, const Pose& pose, const BodyDesc& body) {
+    ColliderId id = AddCollider(desc, pose);
+    AddRigidBody(id, body);
+    return id;
+}
+
+void PhysicsWorld::Remove(ColliderId id) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "Remove");
+    if (!r) return;
+    m.WakeContactsOf(id.index);
+    m.RemoveFromWorld(*r);
+    m.DropContactsOf(id.index);
+    r->object.reset();
+    r->shape.reset();
+    r->alive = false;
+    r->dirty = false;
+    r->generation = r->generation == UINT32_MAX ? 1 : r->generation + 1;
+    m.freeSlots.push_back(id.index);
+    --m.liveCount;
+}
+
+bool PhysicsWorld::IsValid(ColliderId id) const {
+    const Impl& m = *impl_;
+    return id.index < m.records.size() && m.records[id.index].alive &&
+           m.records[id.index].generation == id.generation;
+}
+
+std::size_t PhysicsWorld::ColliderCount() const {
+    return impl_->liveCount;
+}
+
+void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "SetPose");
+    if (!r) return;
+    Pose p;
+    if (!Impl::CleanPose(pose, p, "SetPose")) return;
+    const Pose current = m.CurrentPose(*r);
+    if (r->IsDynamic() ? NearlySamePose(p, current) : p == current) return;
+    const bool rescaled = !(p.scale == r->pose.scale);
+    r->pose = p;
+    if (rescaled) {
+        m.Rebuild(id.index);
+        return;
+    }
+    btTransform xf = Impl::ShapeTransform(*r);
+    if (btRigidBody* b = r->Body()) {
+        if (r->body.isKinematic) {
+            // Only the target: Bullet turns the move from the last step's pose into velocity.
+            b->setWorldTransform(xf);
+        } else {
+            b->setCenterOfMassTransform(xf);
+            b->activate(true);
+        }
+    } else {
+        r->object->setWorldTransform(xf);
+        r->object->setInterpolationWorldTransform(xf);
+    }
+    if (!r->IsDynamic()) m.WakeContactsOf(id.index);
+    Impl::RefreshGeom(*r);
+    m.MarkDirty(id.index);
+}
+
+Pose PhysicsWorld::GetPose(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetPose");
+    return r ? impl_->CurrentPose(*r) : Pose{};
+}
+
+void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "SetEnabled");
+    if (!r || r->enabled == enabled) return;
+    if (!enabled) {
+        m.SyncDynamicPose(*r);
+        m.WakeContactsOf(id.index);
+        m.RemoveFromWorld(*r);
+        m.DropContactsOf(id.index);
+        r->enabled = false;
+    } else {
+        r->enabled = true;
+        m.AddToWorld(*r);
+        Impl::RefreshGeom(*r);
+        m.MarkDirty(id.index);
+    }
+}
+
+bool PhysicsWorld::IsEnabled(ColliderId id) const {
+    const Record* r = impl_->Find(id, "IsEnabled");
+    return r && r->enabled;
+}
+
+void PhysicsWorld::SetLayer(ColliderId id, int layer) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "SetLayer");
+    if (!r) return;
+    if (!Layers::IsValid(layer)) {
+        Log::Error("PhysicsWorld.SetLayer: invalid layer " + std::to_string(layer));
+        return;
+    }
+    if (r->desc.layer == layer) return;
+    r->desc.layer = layer;
+    r->object->setUserIndex2(layer);
+    m.CleanPairsOf(*r);
+}
+
+int PhysicsWorld::GetLayer(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetLayer");
+    return r ? r->desc.layer : 0;
+}
+
+void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "SetTrigger");
+    if (!r || r->desc.isTrigger == trigger) return;
+    r->desc.isTrigger = trigger;
+    int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r->object->setCollisionFlags(flags);
+    m.CleanPairsOf(*r);
+}
+
+bool PhysicsWorld::IsTrigger(ColliderId id) const {
+    const Record* r = impl_->Find(id, "IsTrigger");
+    return r && r->desc.isTrigger;
+}
+
+void PhysicsWorld::SetUserValue(ColliderId id, std::uint64_t value) {
+    if (Record* r = impl_->Find(id, "SetUserValue")) r->desc.userValue = value;
+}
+
+std::uint64_t PhysicsWorld::GetUserValue(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetUserValue");
+    return r ? r->desc.userValue : 0;
+}
+
+void PhysicsWorld::SetShape(ColliderId id, const ColliderDesc& desc) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "SetShape");
+    if (!r) return;
+    m.SyncDynamicPose(*r);
+    ColliderDesc d = desc;
+    d.isTrigger = r->desc.isTrigger;
+    d.layer = r->desc.layer;
+    d.userValue = r->desc.userValue;
+    r->desc = Impl::CleanDesc(d);
+    m.Rebuild(id.index);
+}
+
+ColliderDesc PhysicsWorld::GetDesc(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetDesc");
+    return r ? r->desc : ColliderDesc{};
+}
+
+void PhysicsWorld::AddRigidBody(ColliderId id, const BodyDesc& body) {
+    Impl& m = *impl_;
+    Record* r = m.Find(id, "AddRigidBody");
+    if (!r) return;
+    m.SyncDynamicPose(*r);
+    r->hasBody = true;
+    r->body = Impl::CleanBody(body);
+    m.Rebuild(id.index);
+}
+
+void PhysicsWorld::RemoveRigidBody(ColliderId id) {
+    Impl& m = *impl_;
+    Record* r = m.FindBody(id, "RemoveRigidBody");
+    if (!r) return;
+    m.SyncDynamicPose(*r);
+    r->hasBody = false;
+    m.Rebuild(id.index);
+}
+
+bool PhysicsWorld::HasBody(ColliderId id) const {
+    const Record* r = impl_->Find(id, "HasBody");
+    return r && r->hasBody;
+}
+
+void PhysicsWorld::SetMass(ColliderId id, float mass) {
+    Impl& m = *impl_;
+    Record* r = m.FindBody(id, "SetMass");
+    if (!r) return;
+    if (!std::isfinite(mass) || mass <= 0.0f) {
+        Log::Error("PhysicsWorld.SetMass: a body needs a positive mass");
+        return;
+    }
+    r->body.mass = mass;
+    if (r->body.isKinematic) return;
+    btRigidBody* b = r->Body();
+    btVector3 inertia(0, 0, 0);
+    r->shape->calculateLocalInertia(mass, inertia);
+    b->setMassProps(mass, inertia);
+    b->updateInertiaTensor();
+}
+
+float PhysicsWorld::GetMass(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetMass");
+    return r && r->hasBody ? r->body.mass : 0.0f;
+}
+
+void PhysicsWorld::SetKinematic(ColliderId id, bool kinematic) {
+    Impl& m = *impl_;
+    Record* r = m.FindBody(id, "SetKinematic");
+    if (!r || r->body.isKinematic == kinematic) return;
+    m.SyncDynamicPose(*r);
+    r->body.isKinematic = kinematic;
+    m.Rebuild(id.index);
+}
+
+bool PhysicsWorld::IsKinematic(ColliderId id) const {
+    const Record* r = impl_->Find(id, "IsKinematic");
+    return r && r->hasBody && r->body.isKinematic;
+}
+
+void PhysicsWorld::SetUseGravity(ColliderId id, bool useGravity) {
+    Impl& m = *impl_;
+    Record* r = m.FindBody(id, "SetUseGravity");
+    if (!r || r->body.useGravity == useGravity) return;
+    r->body.useGravity = useGravity;
+    btRigidBody* b = r->Body();
+    int flags = b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+    if (!useGravity) flags |= BT_DISABLE_WORLD_GRAVITY;
+    b->setFlags(flags);
+    if (!r->body.isKinematic) {
+        b->setGravity(useGravity ? m.world.getGravity() : btVector3(0, 0, 0));
+        b->activate(true);
+    }
+}
+
+bool PhysicsWorld::UsesGravity(ColliderId id) const {
+    const Record* r = impl_->Find(id, "UsesGravity");
+    return r && r->hasBody && r->body.useGravity;
+}
+
+Vec3 PhysicsWorld::GetVelocity(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetVelocity");
+    return r ? impl_->VelocityOf(*r) : Vec3{};
+}
+
+void PhysicsWorld::SetVelocity(ColliderId id, const Vec3& velocity) {
+    Record* r = impl_->FindBody(id, "SetVelocity");
+    if (!r) return;
+    if (!Finite(velocity)) {
+        Log::Error("PhysicsWorld.SetVelocity: velocity is not finite");
+        return;
+    }
+    if (r->body.isKinematic) return;  // a kinematic body's velocity comes from its moves
+    r->Body()->setLinearVelocity(ToBt(velocity));
+    r->Body()->activate(true);
+}
+
+Vec3 PhysicsWorld::GetAngularVelocity(ColliderId id) const {
+    const Record* r = impl_->Find(id, "GetAngularVelocity");
+    return r && r->hasBody ? FromBt(r->Body()->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::SetAngularVelocity(ColliderId id, const Vec3& velocity) {
+    Record* r = impl_->FindBody(id, "SetAngularVelocity");
+    if (!r) return;
+    if (!Finite(velocity)) {
+        Log::Error("PhysicsWorld.SetAngularVelocity: velocity is not finite");
+        return;
+    }
+    if (r->body.isKinematic) return;
+    r->Body()->setAngularVelocity(ToBt(velocity));
+    r->Body()->activate(true);
+}
+
+void PhysicsWorld::AddForce(ColliderId id, const Vec3& force) {
+    Record* r = impl_->FindBody(id, "AddForce");
+    if (!r || r->body.isKinematic) return;
+    if (!Finite(force)) {
+        Log::Error("PhysicsWorld.AddForce: force is not finite");
+        return;
+    }
+    r->Body()->applyCentralForce(ToBt(force));
+    r->Body()->activate(true);
+}
+
+void PhysicsWorld::AddImpulse(ColliderId id, const Vec3& impulse) {
+    Record* r = impl_->FindBody(id, "AddImpulse");
+    if (!r || r->body.isKinematic) return;
+    if (!Finite(impulse)) {
+        Log::Error("PhysicsWorld.AddImpulse: impulse is not finite");
+        return;
+    }
+    r->Body()->applyCentralImpulse(ToBt(impulse));
+    r->Body()->activate(true);
+}
+
+void PhysicsWorld::AddExplosionForce(ColliderId id, float force, const Vec3& origin, float radius) {
+    Record* r = impl_->FindBody(id, "AddExplosionForce");
+    if (!r || r->body.isKinematic) return;
+    if (!std::isfinite(force) || !Finite(origin) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::Error("PhysicsWorld.AddExplosionForce: force, origin or radius is not usable");
+        return;
+    }
+    btRigidBody* b = r->Body();
+    Vec3 d = FromBt(b->getCenterOfMassPosition()) - origin;
+    float dist = d.Magnitude();
+    if (radius > 0.0f && dist >= radius) return;
+    float falloff = radius > 0.0f ? 1.0f - dist / radius : 1.0f;
+    // A body at the very origin has no direction away from it; it is thrown upwards.
+    Vec3 dir = dist > 1e-6f ? d / dist : Vec3{0, 1, 0};
+    b->applyCentralImpulse(ToBt(dir * (force * falloff)));
+    b->activate(true);
+}
+
+bool PhysicsWorld::IsSleeping(ColliderId id) const {
+    const Record* r = impl_->Find(id, "IsSleeping");
+    return r && r->hasBody && r->object->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(ColliderId id) {
+    Record* r = impl_->FindBody(id, "WakeUp");
+    if (r && !r->body.isKinematic) r->Body()->activate(true);
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    if (!Finite(gravity)) {
+        Log::Error("PhysicsWorld.SetGravity: gravity is not finite");
+        return;
+    }
+    Impl& m = *impl_;
+    // Bullet hands the new gravity to awake bodies only.
+    m.world.setGravity(ToBt(gravity));
+    for (Record& r : m.records) {
+        if (!r.alive || !r.IsDynamic() || !r.body.useGravity) continue;
+        r.Body()->setGravity(ToBt(gravity));
+        r.Body()->activate(true);
+    }
+}
+
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::SetContactOffset(float offset) {
+    if (!std::isfinite(offset)) {
+        Log::Error("PhysicsWorld.SetContactOffset: offset is not finite");
+        return;
+    }
+    impl_->contactOffset = std::clamp(offset, 0.0f, kMaxContactOffset);
+}
+
+float PhysicsWorld::ContactOffset() const {
+    return impl_->contactOffset;
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& m = *impl_;
+    m.events.clear();
+    if (!std::isfinite(dt) || dt <= 0.0f) {
+        Log::Error("PhysicsWorld.Step: the step must be a positive number of seconds");
+        return;
+    }
+    if (Layers::MatrixVersion() != m.seenMatrixVersion) {
+        m.ApplyMatrixChange();
+        m.seenMatrixVersion = Layers::MatrixVersion();
+    }
+    m.FlushDirty();
+    m.world.stepSimulation(dt, 0, dt);
+
+    // Bullet found its pairs at the poses before it moved the bodies; the events must follow the
+    // poses after the move, so the moved bodies' bounds and the pairs are brought up to date.
+    btAlignedObjectArray<btRigidBody*>& moving = m.world.getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) {
+        btRigidBody* b = moving[i];
+        Record& r = m.records[static_cast<std::uint32_t>(b->getUserIndex())];
+        Impl::RefreshGeom(r);
+        if (b->isActive()) m.world.updateSingleAabb(b);
+    }
+    m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+    m.ComputeEvents();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::Events() const {
+    return impl_->events;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                std::uint32_t layerMask, QueryTriggers triggers) {
+    Impl& m = *impl_;
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+        Log::Error("PhysicsWorld.Raycast: origin, direction or distance is not a number");
+        return std::nullopt;
+    }
+    const float len = direction.Magnitude();
+    if (!(len > 1e-12f)) {
+        Log::Error("PhysicsWorld.Raycast: the direction has no length");
+        return std::nullopt;
+    }
+    if (layerMask == 0 || maxDistance <= 0.0f || m.liveCount == 0) return std::nullopt;
+    m.FlushDirty();
+    const Vec3 dir = direction / len;
+
+    // Clipping the ray to the world's bounds keeps an unlimited ray's hits as precise as a short
+    // one's (Bullet walks the ray as a fraction of its length).
+    btVector3 wmin, wmax;
+    m.broadphase.getBroadphaseAabb(wmin, wmax);
+    // The broadphase walk reaches a little beyond the ray's end, which the exact test applies;
+    // Bullet's walk rejects bounds that start exactly at its end.
+    float tEnter = 0.0f, tExit = maxDistance + 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        float o = origin[i], d = dir[i], lo = wmin[i] - 1.0f, hi = wmax[i] + 1.0f;
+        if (std::fabs(d) < 1e-12f) {
+            if (o < lo || o > hi) return std::nullopt;
+            continue;
+        }
+        float t1 = (lo - o) / d, t2 = (hi - o) / d;
+        if (t1 > t2) std::swap(t1, t2);
+        tEnter = std::max(tEnter, t1);
+        tExit = std::min(tExit, t2);
+        if (tEnter > tExit) return std::nullopt;
+    }
+
+    struct Callback : btBroadphaseRayCallback {
+        Impl* self;
+        Vec3 origin, dir;
+        float maxDistance;
+        std::uint32_t mask;
+        QueryTriggers triggers;
+        bool found = false;
+        ShapeRayHit best;
+        std::uint64_t bestOrder = 0;
+        std::uint32_t bestSlot = 0;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            auto slot = static_cast<std::uint32_t>(o->getUserIndex());
+            const Record& r = self->records[slot];
+            if (!self->Accepts(r, mask, triggers)) return true;
+            ShapeRayHit h;
+            if (!Narrowphase::Raycast(r.geom, origin, dir, maxDistance, h)) return true;
+            if (!found || h.distance < best.distance ||
+                (h.distance == best.distance && r.order < bestOrder)) {
+                found = true;
+                best = h;
+                bestOrder = r.order;
+                bestSlot = slot;
+            }
+            return true;
+        }
+    } cb;
+    cb.self = &m;
+    cb.origin = origin;
+    cb.dir = dir;
+    cb.maxDistance = maxDistance;
+    cb.mask = layerMask;
+    cb.triggers = triggers;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * tExit);
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+    }
+    cb.m_lambda_max = tExit;
+    m.broadphase.rayTest(from, to, cb);
+    if (!cb.found) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = cb.best.distance;
+    hit.point = origin + dir * cb.best.distance;
+    hit.normal = cb.best.normal;
+    hit.collider = m.IdOf(cb.bestSlot);
+    hit.userValue = m.records[cb.bestSlot].desc.userValue;
+    return hit;
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                                 const Quat& rotation, std::uint32_t layerMask,
+                                                 QueryTriggers triggers) {
+    std::vector<ColliderId> out;
+    OverlapBox(center, halfExtents, rotation, layerMask, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                              std::uint32_t layerMask, QueryTriggers triggers, std::vector<ColliderId>& out) {
+    out.clear();
+    Quat q;
+    if (!Finite(center) || !Finite(halfExtents) || !UnitRotation(rotation, q)) {
+        Log::Error("PhysicsWorld.OverlapBox: centre, size or rotation is not usable");
+        return;
+    }
+    if (halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f) {
+        Log::Error("PhysicsWorld.OverlapBox: negative half extents");
+        return;
+    }
+    impl_->Overlap(WorldShape::Box(center, q, halfExtents), layerMask, triggers, out);
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
+                                                    QueryTriggers triggers) {
+    std::vector<ColliderId> out;
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::Error("PhysicsWorld.OverlapSphere: centre or radius is not usable");
+        return out;
+    }
+    impl_->Overlap(WorldShape::Sphere(center, radius), layerMask, triggers, out);
+    return out;
+}
+
+}  // namespace engine
