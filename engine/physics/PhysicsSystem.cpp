@@ -1,0 +1,327 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+PhysicsSystem* currentSystem = nullptr;
+
+std::uint64_t UserValueOf(const Component* c) {
+    return c->Id().Key();
+}
+
+template <class T>
+T* FromUserValue(std::uint64_t v) {
+    EntityId id{static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v & 0xffffffffu)};
+    return dynamic_cast<T*>(EntityRegistry::Resolve(id));
+}
+
+Pose PoseOf(const Transform& t) {
+    return {t.Position(), t.Rotation(), t.LossyScale()};
+}
+
+Pose2D Pose2DOf(const Transform& t) {
+    Vec3 p = t.Position();
+    Vec3 s = t.LossyScale();
+    return {{p.x, p.y}, t.EulerAngles().z, {s.x, s.y}};
+}
+
+const Rigidbody* LiveBody(const GameObject* o) {
+    const Rigidbody* rb = o->GetComponent<Rigidbody>();
+    return rb && rb->enabled() && o->ActiveInHierarchy() ? rb : nullptr;
+}
+
+BodyDesc DescOf(const Rigidbody& rb) {
+    BodyDesc d;
+    d.mass = rb.mass;
+    d.isKinematic = rb.IsKinematic();
+    d.useGravity = rb.UseGravity();
+    d.linearDamping = rb.drag;
+    d.angularDamping = rb.angularDrag;
+    return d;
+}
+
+bool HasLiveBody2D(const GameObject* o) {
+    for (const Rigidbody2D* rb : o->GetComponents<Rigidbody2D>())
+        if (rb->enabled() && o->ActiveInHierarchy()) return true;
+    return false;
+}
+
+// Calls `call` on every component of the object, tolerating components added meanwhile.
+template <class F>
+void ForEachComponent(GameObject* o, F&& call) {
+    const auto& list = o->Components();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (!c->IsDestroying()) call(c);
+    }
+}
+}  // namespace
+
+PhysicsSystem* PhysicsSystem::Current() {
+    return currentSystem;
+}
+
+PhysicsSystem::PhysicsSystem() : previous_(currentSystem) {
+    currentSystem = this;
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Collider* c : colliders_) c->id_ = {};
+    for (Collider2D* c : colliders2D_) c->id_ = {};
+    if (currentSystem == this) currentSystem = previous_;
+}
+
+void PhysicsSystem::Register(Collider* c) {
+    if (c->id_.IsValid()) return;
+    GameObject* o = c->gameObject();
+    ColliderDesc desc = c->Describe();
+    desc.layer = o->Layer();
+    desc.userValue = UserValueOf(c);
+    const Rigidbody* rb = LiveBody(o);
+    c->applied_ = desc;
+    c->id_ = rb ? world_.AddBody(desc, PoseOf(o->transform), DescOf(*rb))
+                : world_.AddCollider(desc, PoseOf(o->transform));
+    if (c->id_.IsValid()) colliders_.push_back(c);
+}
+
+void PhysicsSystem::Unregister(Collider* c) {
+    if (!c->id_.IsValid()) return;
+    world_.Remove(c->id_);
+    c->id_ = {};
+    auto it = std::find(colliders_.begin(), colliders_.end(), c);
+    if (it != colliders_.end()) {
+        *it = colliders_.back();
+        colliders_.pop_back();
+    }
+}
+
+void PhysicsSystem::Refresh(Collider* c) {
+    if (!c->id_.IsValid()) return;
+    ColliderDesc desc = c->Describe();
+    world_.SetShape(c->id_, desc);
+    world_.SetTrigger(c->id_, desc.isTrigger);
+    c->applied_.shape = desc.shape;
+    c->applied_.center = desc.center;
+    c->applied_.size = desc.size;
+    c->applied_.radius = desc.radius;
+    c->applied_.height = desc.height;
+    c->applied_.axis = desc.axis;
+    c->applied_.isTrigger = desc.isTrigger;
+}
+
+void PhysicsSystem::SyncShapes() {
+    for (Collider* c : colliders_) {
+        ColliderDesc d = c->Describe();
+        const ColliderDesc& a = c->applied_;
+        if (d.shape != a.shape || !(d.center == a.center) || !(d.size == a.size) || d.radius != a.radius ||
+            d.height != a.height || d.axis != a.axis || d.isTrigger != a.isTrigger)
+            Refresh(c);
+    }
+    // The 2D world has no shape change of its own: a changed 2D collider registers anew.
+    std::vector<Collider2D*> changed;
+    for (Collider2D* c : colliders2D_) {
+        Collider2DDesc d = c->Describe();
+        const Collider2DDesc& a = c->applied_;
+        if (d.shape != a.shape || !(d.offset == a.offset) || !(d.size == a.size) || d.radius != a.radius ||
+            d.isTrigger != a.isTrigger)
+            changed.push_back(c);
+    }
+    for (Collider2D* c : changed) {
+        Unregister(c);
+        Register(c);
+    }
+}
+
+void PhysicsSystem::RefreshBody(GameObject* owner) {
+    Collider* c = owner->GetComponent<Collider>();
+    if (!c || !c->id_.IsValid()) return;
+    const Rigidbody* rb = LiveBody(owner);
+    if (rb && !world_.HasBody(c->id_)) {
+        world_.AddRigidBody(c->id_, DescOf(*rb));
+    } else if (!rb && world_.HasBody(c->id_)) {
+        world_.RemoveRigidBody(c->id_);
+    }
+}
+
+void PhysicsSystem::Register(Collider2D* c) {
+    if (c->id_.IsValid()) return;
+    GameObject* o = c->gameObject();
+    Collider2DDesc desc = c->Describe();
+    desc.layer = o->Layer();
+    desc.userValue = UserValueOf(c);
+    desc.hasBody = HasLiveBody2D(o);
+    c->applied_ = desc;
+    c->id_ = world2D_.Add(desc, Pose2DOf(o->transform));
+    if (c->id_.IsValid()) colliders2D_.push_back(c);
+}
+
+void PhysicsSystem::Unregister(Collider2D* c) {
+    if (!c->id_.IsValid()) return;
+    world2D_.Remove(c->id_);
+    c->id_ = {};
+    std::erase(colliders2D_, c);
+}
+
+void PhysicsSystem::RefreshBody2D(GameObject* owner) {
+    bool body = HasLiveBody2D(owner);
+    for (Collider2D* c : owner->GetComponents<Collider2D>())
+        if (c->id_.IsValid()) world2D_.SetHasBody(c->id_, body);
+}
+
+void PhysicsSystem::SyncPoses() {
+    if (syncedStamp_ == Transform::ChangeStamp()) return;
+    for (Collider* c : colliders_) {
+        const GameObject* o = c->gameObject();
+        if (world_.GetLayer(c->id_) != o->Layer()) world_.SetLayer(c->id_, o->Layer());
+        world_.SetPose(c->id_, PoseOf(o->transform));
+    }
+    for (Collider2D* c : colliders2D_) {
+        world2D_.SetLayer(c->id_, c->gameObject()->Layer());
+        world2D_.SetPose(c->id_, Pose2DOf(c->gameObject()->transform));
+    }
+    syncedStamp_ = Transform::ChangeStamp();
+}
+
+void PhysicsSystem::OnPhysicsStep(World&, float dt) {
+    // Fields set after a collider was added (outside a creation batch) take effect here.
+    SyncShapes();
+    SyncPoses();
+    world_.Step(dt);
+    // Simulated bodies move their objects.
+    for (Collider* c : colliders_) {
+        if (!world_.HasBody(c->id_) || world_.IsKinematic(c->id_)) continue;
+        Pose p = world_.GetPose(c->id_);
+        Transform& t = c->gameObject()->transform;
+        t.SetPosition(p.position);
+        t.SetRotation(p.rotation);
+    }
+    syncedStamp_ = Transform::ChangeStamp();
+    world2D_.Step();
+    Deliver3D();
+    Deliver2D();
+}
+
+void PhysicsSystem::Deliver3D() {
+    // Copied: callbacks may add or remove colliders, which changes the world's lists.
+    std::vector<ContactEvent> events = world_.Events();
+    for (const ContactEvent& e : events) {
+        Collider* a = FromUserValue<Collider>(e.userA);
+        Collider* b = FromUserValue<Collider>(e.userB);
+        if (!a || !b) continue;
+        GameObject* oa = a->gameObject();
+        GameObject* ob = b->gameObject();
+        if (e.type == ContactType::Trigger) {
+            ForEachComponent(oa, [&](Component* c) {
+                if (e.phase == ContactPhase::Begin)
+                    c->OnTriggerEnter(b);
+                else if (e.phase == ContactPhase::Stay)
+                    c->OnTriggerStay(b);
+                else
+                    c->OnTriggerExit(b);
+            });
+            ForEachComponent(ob, [&](Component* c) {
+                if (e.phase == ContactPhase::Begin)
+                    c->OnTriggerEnter(a);
+                else if (e.phase == ContactPhase::Stay)
+                    c->OnTriggerStay(a);
+                else
+                    c->OnTriggerExit(a);
+            });
+            continue;
+        }
+        Collision forA{b, ob, ob->GetComponent<Rigidbody>(), e.point, -e.normal, e.relativeVelocity};
+        Collision forB{a, oa, oa->GetComponent<Rigidbody>(), e.point, e.normal, -e.relativeVelocity};
+        auto send = [&](GameObject* o, const Collision& col) {
+            ForEachComponent(o, [&](Component* c) {
+                if (e.phase == ContactPhase::Begin)
+                    c->OnCollisionEnter(col);
+                else if (e.phase == ContactPhase::Stay)
+                    c->OnCollisionStay(col);
+                else
+                    c->OnCollisionExit(col);
+            });
+        };
+        send(oa, forA);
+        send(ob, forB);
+    }
+}
+
+void PhysicsSystem::Deliver2D() {
+    std::vector<TriggerEvent2D> events = world2D_.Events();
+    for (const TriggerEvent2D& e : events) {
+        Collider2D* a = FromUserValue<Collider2D>(e.userA);
+        Collider2D* b = FromUserValue<Collider2D>(e.userB);
+        if (!a || !b) continue;
+        auto send = [&](GameObject* o, Collider2D* other) {
+            ForEachComponent(o, [&](Component* c) {
+                if (e.phase == ContactPhase::Begin)
+                    c->OnTriggerEnter2D(other);
+                else if (e.phase == ContactPhase::Stay)
+                    c->OnTriggerStay2D(other);
+                else
+                    c->OnTriggerExit2D(other);
+            });
+        };
+        send(a->gameObject(), b);
+        send(b->gameObject(), a);
+    }
+}
+
+bool PhysicsSystem::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, RaycastHitInfo& hit,
+                            QueryTriggers triggers) {
+    SyncPoses();
+    auto h = world_.Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    if (!h) return false;
+    Collider* c = FromUserValue<Collider>(h->userValue);
+    if (!c) return false;
+    hit = {h->point, h->normal, h->distance, c, &c->gameObject()->transform};
+    return true;
+}
+
+void PhysicsSystem::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                               std::uint32_t layerMask, std::vector<Collider*>& out, QueryTriggers triggers) {
+    SyncPoses();
+    out.clear();
+    thread_local std::vector<ColliderId> ids;
+    world_.OverlapBox(center, halfExtents, rotation, layerMask, triggers, ids);
+    for (ColliderId id : ids)
+        if (Collider* c = FromUserValue<Collider>(world_.GetUserValue(id))) out.push_back(c);
+}
+
+GameObject* PhysicsSystem::PointerRaycast(const Ray& ray) {
+    RaycastHitInfo hit;
+    return Raycast(ray, std::numeric_limits<float>::infinity(), Layers::DefaultRaycastLayers, hit)
+               ? hit.collider->gameObject()
+               : nullptr;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHitInfo& hit, float maxDistance, std::uint32_t layerMask) {
+    PhysicsSystem* s = PhysicsSystem::Current();
+    if (!s) {
+        Log::Error("Physics.Raycast: there is no physics system");
+        return false;
+    }
+    return s->Raycast(ray, maxDistance, layerMask, hit);
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                           std::uint32_t layerMask) {
+    std::vector<Collider*> out;
+    if (PhysicsSystem* s = PhysicsSystem::Current()) {
+        s->OverlapBox(center, halfExtents, rotation, layerMask, out);
+    } else {
+        Log::Error("Physics.OverlapBox: there is no physics system");
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// The physics system: the bridge between scene objects and the physics worlds. It keeps the
+// colliders' poses in step with their transforms, steps the 3D and 2D worlds in the frame's physics
+// stage, writes simulated bodies back to their transforms, delivers contact and trigger callbacks
+// to the components of both objects, and answers the game's queries.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/FrameSystem.h"
+#include "engine/math/Ray.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+class Collider2D;
+class GameObject;
+class Transform;
+
+struct RaycastHitInfo {
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
+};
+
+class PhysicsSystem : public FrameSystem {
+  public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    // The system colliders register with: the latest one created.
+    static PhysicsSystem* Current();
+
+    void OnPhysicsStep(World& world, float dt) override;
+
+    bool Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, RaycastHitInfo& hit,
+                 QueryTriggers triggers = QueryTriggers::Collide);
+    // The colliders that truly overlap the box, in creation order; `out` is cleared first.
+    void OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                    std::uint32_t layerMask, std::vector<Collider*>& out,
+                    QueryTriggers triggers = QueryTriggers::Collide);
+    // The object a pointer ray hits first (default layers), for per-object pointer callbacks.
+    GameObject* PointerRaycast(const Ray& ray);
+
+    PhysicsWorld& World3D() { return world_; }
+    Physics2D& World2D() { return world2D_; }
+
+    // Called by the components.
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Refresh(Collider* c);
+    void Register(Collider2D* c);
+    void Unregister(Collider2D* c);
+    void RefreshBody(GameObject* owner);
+    void RefreshBody2D(GameObject* owner);
+
+    // Brings every collider's pose and layer in line with its object; cheap when nothing moved.
+    void SyncPoses();
+    // Applies shape fields changed since a collider registered (also done before every step).
+    void SyncShapes();
+
+  private:
+    void Deliver3D();
+    void Deliver2D();
+
+    PhysicsWorld world_;
+    Physics2D world2D_;
+    std::vector<Collider*> colliders_;
+    std::vector<Collider2D*> colliders2D_;
+    std::uint64_t syncedStamp_ = ~0ull;
+    PhysicsSystem* previous_ = nullptr;
+};
+
+// Static queries on the current physics system, as game code calls them.
+class Physics {
+  public:
+    static bool Raycast(const Ray& ray, RaycastHitInfo& hit,
+                        float maxDistance = std::numeric_limits<float>::infinity(),
+                        std::uint32_t layerMask = Layers::DefaultRaycastLayers);
+    static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                             const Quat& rotation = Quat::Identity(),
+                                             std::uint32_t layerMask = Layers::AllLayers);
+};
+
+}  // namespace engine
