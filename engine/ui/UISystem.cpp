@@ -1,0 +1,306 @@
+// The walk over the canvases that drawing, the pointer and the driver's clicks by name share, and
+// the press-release cycle of the widgets.
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+struct Node {
+    GameObject* object;
+    int sortingOrder;
+};
+
+bool Skipped(const GameObject* o) {
+    return o->IsTemplate() || o->IsDestroying();
+}
+
+// Root canvases in creation order, or, with `visibleOnly`, the visible ones in drawing order.
+std::vector<Canvas*> RootCanvases(const World& world, bool visibleOnly) {
+    std::vector<Canvas*> out;
+    for (const auto& o : world.Objects()) {
+        if (Skipped(o.get())) continue;
+        Canvas* c = o->GetComponent<Canvas>();
+        if (!c || !c->IsRootCanvas()) continue;
+        if (visibleOnly && !(c->enabled() && o->ActiveInHierarchy())) continue;
+        out.push_back(c);
+    }
+    if (visibleOnly)
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void CollectNodes(GameObject* o, int sortingOrder, std::vector<Node>& out) {
+    if (Skipped(o) || !o->ActiveInHierarchy()) return;
+    if (const Canvas* nested = o->GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    out.push_back({o, sortingOrder});
+    for (Transform* child : o->transform.Children()) CollectNodes(child->gameObject(), sortingOrder, out);
+}
+
+// Every object taking part in the UI this frame, back to front. The UI must be laid out.
+std::vector<Node> VisibleNodes(const World& world) {
+    std::vector<Node> nodes;
+    for (Canvas* c : RootCanvases(world, true)) CollectNodes(c->gameObject(), c->sortingOrder, nodes);
+    return nodes;
+}
+
+void LayOutTree(const GameObject* o) {
+    if (o->IsTemplate()) return;
+    if (const RectTransform* r = o->GetComponent<RectTransform>()) r->LayOutSelf();
+    for (const Transform* child : o->transform.Children()) LayOutTree(child->gameObject());
+}
+
+// The element's rectangle on the screen, if it has one. The UI must be laid out.
+std::optional<Rect> ElementRect(const GameObject* o) {
+    if (const RectTransform* r = o->GetComponent<RectTransform>()) return r->LaidOutWorldRect();
+    if (const Canvas* c = o->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        Vec2 screen = Canvas::ScreenSize();
+        return Rect{0, 0, screen.x, screen.y};
+    }
+    return std::nullopt;
+}
+
+bool HasArea(const Rect& r) {
+    return r.width > 0.0f && r.height > 0.0f;
+}
+
+bool CatchesPointer(const GameObject* o) {
+    for (const auto& c : o->Components()) {
+        if (c->IsDestroying() || !c->enabled()) continue;
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+        if (dynamic_cast<const Selectable*>(c.get())) return true;
+    }
+    return false;
+}
+
+// The widget a press on `o` goes to: the nearest enabled one on it or above it, up to its canvas.
+Selectable* HandlerFor(GameObject* o) {
+    for (Transform* t = &o->transform; t; t = t->Parent()) {
+        for (Selectable* s : t->gameObject()->GetComponents<Selectable>())
+            if (s->enabled()) return s;
+        if (const Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
+    }
+    return nullptr;
+}
+
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Cuts a linear fill out of the item's rectangle and texture coordinates; marks a radial one.
+void ApplyFill(const Image& image, UIDrawItem& item) {
+    item.visibleRect = item.rect;
+    if (image.type != Image::Type::Filled) return;
+    float f = image.FillAmount();
+    item.fillAmount = f;
+    switch (image.fillMethod) {
+        case Image::FillMethod::Horizontal: {
+            float cut = item.rect.width * f;
+            float uvSpan = item.uvMax.x - item.uvMin.x;
+            if (image.fillOrigin == static_cast<int>(Image::OriginHorizontal::Right)) {
+                item.visibleRect.x = item.rect.XMax() - cut;
+                item.uvMin.x = item.uvMax.x - uvSpan * f;
+            } else {
+                item.uvMax.x = item.uvMin.x + uvSpan * f;
+            }
+            item.visibleRect.width = cut;
+            break;
+        }
+        case Image::FillMethod::Vertical: {
+            float cut = item.rect.height * f;
+            float uvSpan = item.uvMax.y - item.uvMin.y;
+            if (image.fillOrigin == static_cast<int>(Image::OriginVertical::Top)) {
+                item.visibleRect.y = item.rect.YMax() - cut;
+                item.uvMin.y = item.uvMax.y - uvSpan * f;
+            } else {
+                item.uvMax.y = item.uvMin.y + uvSpan * f;
+            }
+            item.visibleRect.height = cut;
+            break;
+        }
+        case Image::FillMethod::Radial360:
+            item.radial = true;
+            item.fillOrigin = image.fillOrigin >= 0 && image.fillOrigin <= 3 ? image.fillOrigin : 0;
+            item.fillClockwise = image.fillClockwise;
+            break;
+    }
+}
+
+UIHit RaycastLaidOut(const World& world, Vec2 screenPoint) {
+    std::vector<Node> nodes = VisibleNodes(world);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        GameObject* o = it->object;
+        if (!CatchesPointer(o)) continue;
+        std::optional<Rect> r = ElementRect(o);
+        if (!r || !HasArea(*r) || !r->Contains(screenPoint)) continue;
+        return {o, HandlerFor(o)};
+    }
+    return {};
+}
+
+}  // namespace
+
+UISystem::UISystem() = default;
+
+void UISystem::SetPointerSource(PointerSource source) {
+    source_ = std::move(source);
+}
+
+PointerSample UISystem::ReadInputPointer() {
+    Vec3 p = Input::MousePosition();
+    return {{p.x, p.y}, Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0)};
+}
+
+UISystem* UISystem::Of(const World& world) {
+    for (FrameSystem* s : world.Systems())
+        if (auto* ui = dynamic_cast<UISystem*>(s)) return ui;
+    return nullptr;
+}
+
+void UISystem::UpdateLayout(World& world) {
+    // Inactive parts are laid out too: behaviours read the positions of elements they are about
+    // to show.
+    for (Canvas* c : RootCanvases(world, false)) {
+        c->PlaceOwnObject();
+        LayOutTree(c->gameObject());
+    }
+}
+
+UIHit UISystem::Raycast(World& world, Vec2 screenPoint) {
+    UpdateLayout(world);
+    return RaycastLaidOut(world, screenPoint);
+}
+
+bool UISystem::PointerOverUI(World& world) const {
+    PointerSample p = source_ ? source_() : ReadInputPointer();
+    return Raycast(world, p.position).object != nullptr;
+}
+
+bool UISystem::PointerOverUI() {
+    World* world = World::Current();
+    if (!world) return false;
+    const UISystem* ui = Of(*world);
+    return ui && ui->PointerOverUI(*world);
+}
+
+std::optional<Vec2> UISystem::FindClickable(World& world, const std::string& name) {
+    UpdateLayout(world);
+    std::vector<Node> nodes = VisibleNodes(world);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (it->object->name != name) continue;
+        std::optional<Rect> r = ElementRect(it->object);
+        if (r && HasArea(*r)) return r->Center();
+    }
+    return std::nullopt;
+}
+
+std::vector<UIDrawItem> UISystem::CollectDrawList(World& world) {
+    UpdateLayout(world);
+    std::vector<Node> nodes = VisibleNodes(world);
+
+    // A widget's state shows on its target graphic, wherever in the tree that graphic sits.
+    std::unordered_map<std::uint64_t, Color> tints;
+    for (const Node& n : nodes)
+        for (const Selectable* s : n.object->GetComponents<Selectable>())
+            if (const Graphic* g = s->targetGraphic.Get(); g && s->enabled())
+                tints.emplace(g->Id().Key(), s->CurrentTint());
+
+    std::vector<UIDrawItem> items;
+    for (const Node& n : nodes) {
+        std::optional<Rect> rect = ElementRect(n.object);
+        if (!rect || !HasArea(*rect)) continue;
+        const Transform& t = n.object->transform;
+        for (const Graphic* g : n.object->GetComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            UIDrawItem item;
+            item.object = n.object;
+            item.canvasSortingOrder = n.sortingOrder;
+            item.rect = *rect;
+            Vec3 p = t.Position();
+            item.pivot = {p.x, p.y};
+            item.rotation = t.EulerAngles().z;
+            auto tint = tints.find(g->Id().Key());
+            item.color = tint == tints.end() ? g->color : Multiply(g->color, tint->second);
+            if (item.color.a <= 0.0f) continue;
+
+            if (const auto* image = dynamic_cast<const Image*>(g)) {
+                item.kind = UIDrawItem::Kind::Image;
+                item.sprite = image->sprite;
+                if (image->sprite) {
+                    item.uvMin = image->sprite->uvMin;
+                    item.uvMax = image->sprite->uvMax;
+                }
+                item.preserveAspect = image->preserveAspect;
+                ApplyFill(*image, item);
+                if (image->type == Image::Type::Filled && item.fillAmount <= 0.0f) continue;
+            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+                if (text->text.empty()) continue;
+                item.kind = UIDrawItem::Kind::Text;
+                item.visibleRect = item.rect;
+                item.text = text->text;
+                item.fontSize = text->fontSize * std::fabs(t.LossyScale().y);
+                item.alignment = text->alignment;
+                item.bold = text->bold;
+                item.font = text->font;
+            } else {
+                continue;
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+void UISystem::OnInput(World& world) {
+    // Every frame, so that behaviours reading UI positions in their every-frame calls see the
+    // layout of this frame's screen.
+    UpdateLayout(world);
+    PointerSample p = source_ ? source_() : ReadInputPointer();
+    if (p.pressed) {
+        // A press whose release never arrived (focus lost between frames) ends without a click.
+        if (pressed_) Release(p.position, false, world);
+        UIHit hit = RaycastLaidOut(world, p.position);
+        if (hit.handler && hit.handler->IsInteractable()) {
+            pressed_ = hit.handler;
+            hit.handler->pressed_ = true;
+            hit.handler->PointerDown(p.position);
+        }
+    } else if (Selectable* s = pressed_.Get(); s && p.held) {
+        if (s->IsActiveAndEnabled() && s->pressed_)
+            s->PointerDrag(p.position);
+        else
+            pressed_.Reset();
+    }
+    if (p.released)
+        Release(p.position, true, world);
+    else if (!p.held && !p.pressed && pressed_)
+        Release(p.position, false, world);
+}
+
+void UISystem::Release(Vec2 position, bool canClick, World& world) {
+    Selectable* s = pressed_.Get();
+    pressed_.Reset();
+    if (!s) return;
+    bool stillPressed = s->pressed_;
+    s->pressed_ = false;
+    // A widget switched off during the press has already forgotten it (Selectable::OnDisable).
+    if (!stillPressed || !s->IsActiveAndEnabled()) return;
+    bool overThis = canClick && Raycast(world, position).handler == s;
+    s->PointerUp(position, overThis);
+}
+
+}  // namespace engine
