@@ -41,6 +41,14 @@ bool ValidButton(int button) {
     return button >= 0 && button < InputSystem::MouseButtonCount;
 }
 
+// An object whose destruction (or an ancestor's) has been asked for hears no more pointer
+// callbacks, though it stays readable until the end of the frame.
+bool Doomed(const GameObject* object) {
+    for (const Transform* t = &object->transform; t; t = t->Parent())
+        if (t->gameObject()->IsDestroying()) return true;
+    return false;
+}
+
 bool Ended(const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
 }
@@ -401,7 +409,7 @@ GameObject* InputSystem::CastPointer(Vec2 position) {
         Log::Error("Input: the pointer ray cast failed");
         return nullptr;
     }
-    if (hit && (hit->IsTemplate() || hit->IsDestroying() || !hit->ActiveInHierarchy())) return nullptr;
+    if (hit && (hit->IsTemplate() || !hit->ActiveInHierarchy() || Doomed(hit))) return nullptr;
     return hit;
 }
 
@@ -419,7 +427,8 @@ void InputSystem::Send(GameObject* object, void (Component::*callback)()) {
     for (const auto& c : object->Components())
         if (c->IsActiveAndEnabled() && !c->IsDestroying()) receivers.emplace_back(c.get());
     for (const Ref<Component>& r : receivers)
-        if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) (c->*callback)();
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled() && !c->IsDestroying() && !Doomed(object))
+            (c->*callback)();
 }
 
 void InputSystem::DeliverPointerCallbacks() {
