@@ -14,7 +14,11 @@ AudioSource::AudioSource(const AudioSource& o)
     : Behaviour<AudioSource>(o), clip(o.clip), params(o.params), playOnAwake(o.playOnAwake) {}
 
 void AudioSource::SetVolume(float volume) {
-    params.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (!std::isfinite(volume)) {
+        Log::Warning("AudioSource: ignored a volume that is not a number");
+        return;
+    }
+    params.volume = std::clamp(volume, 0.0f, 1.0f);
     PushParams();
 }
 
