@@ -1,0 +1,439 @@
+// The OpenGL renderer of the engine's scene and UI.
+#include "app/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace crease::app {
+
+namespace {
+
+const char* const MeshVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uClipFromObject;
+uniform mat3 uWorldNormal;
+uniform vec4 uUvTransform;  // scale, then offset
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    gl_Position = uClipFromObject * vec4(aPosition, 1.0);
+    vNormal = uWorldNormal * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+}
+)";
+
+const char* const MeshFragmentSource = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+out vec4 oColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * uColor;
+    // Lighting happens in the engine's world space: normals and the light come from there.
+    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+    oColor = vec4(mix(lit, base.rgb, uUnlit), base.a);
+}
+)";
+
+// The inverse transpose of the upper 3x3, so that normals stay perpendicular under uneven scale.
+void NormalMatrix(const Mat4& m, float out[9]) {
+    float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (std::fabs(det) < 1e-12f) det = 1e-12f;
+    float inv = 1.0f / det;
+    // The inverse transpose is the cofactor matrix over the determinant; stored column-major, so
+    // out[column * 3 + row] = cofactor(row, column) / det.
+    out[0] = (e * i - f * h) * inv;
+    out[1] = (c * h - b * i) * inv;
+    out[2] = (b * f - c * e) * inv;
+    out[3] = (f * g - d * i) * inv;
+    out[4] = (a * i - c * g) * inv;
+    out[5] = (c * d - a * f) * inv;
+    out[6] = (d * h - e * g) * inv;
+    out[7] = (b * g - a * h) * inv;
+    out[8] = (a * e - b * d) * inv;
+}
+
+float Determinant3(const Mat4& m) {
+    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+}
+
+Vec3 Position(const Mat4& m) {
+    return {m.At(0, 3), m.At(1, 3), m.At(2, 3)};
+}
+
+Mat4 PixelProjection(int width, int height) {
+    Mat4 p;
+    p.At(0, 0) = 2.0f / static_cast<float>(width);
+    p.At(1, 1) = 2.0f / static_cast<float>(height);
+    p.At(2, 2) = -1.0f;
+    p.At(0, 3) = -1.0f;
+    p.At(1, 3) = -1.0f;
+    return p;
+}
+
+BatchShape ShapeOf(const engine::Sprite& sprite) {
+    if (sprite.shape == "circle") return BatchShape::Circle;
+    if (sprite.shape == "rounded") return BatchShape::Rounded;
+    return BatchShape::None;
+}
+
+// A built-in rounded rectangle rounds its corners by this part of its shorter side.
+constexpr float RoundedCornerRadius = 0.22f;
+
+}  // namespace
+
+Mat4 GlClipFromWorld(const CameraPass& camera) {
+    // The engine's camera space looks along +z in a left-handed world; OpenGL's eye space is
+    // right-handed and looks along -z. Flipping z turns the engine's view into an OpenGL view, and
+    // the engine's projection fed with that flipped z is an ordinary right-handed OpenGL projection.
+    // Their product is the engine's own projection * view, so every pixel lands exactly where the
+    // engine's camera maths (world-to-screen, screen rays) says it does. Nothing else in the
+    // renderer flips anything: normals and the light stay in the engine's world space.
+    const Mat4 flipZ = Mat4::Scale({1, 1, -1});
+    const Mat4 glView = flipZ * camera.worldToCamera;
+    const Mat4 glProjection = camera.projection * flipZ;
+    return glProjection * glView;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(GlProfile profile, const RendererOptions& options,
+                                               std::string* error) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->profile = profile;
+    r->textures = TextureCache(options.assetRoot);
+    r->meshProgram = ShaderProgram::Build(profile, MeshVertexSource, MeshFragmentSource, error);
+    if (!r->meshProgram.Valid()) return nullptr;
+    const ShaderProgram& p = r->meshProgram;
+    r->mu = {p.Uniform("uClipFromObject"), p.Uniform("uWorldNormal"), p.Uniform("uUvTransform"),
+             p.Uniform("uColor"),          p.Uniform("uToLight"),     p.Uniform("uLightColor"),
+             p.Uniform("uAmbient"),        p.Uniform("uUnlit")};
+    p.Use();
+    glUniform1i(p.Uniform("uTexture"), 0);
+    if (!r->batch.Init(profile, error)) return nullptr;
+    r->meshes = std::make_unique<MeshLibrary>();
+
+    r->regular = LoadFontWithFallback(options.fonts, options.fonts.regular);
+    r->bold = LoadFontWithFallback(options.fonts, options.fonts.bold);
+
+    GLuint samplers[3];
+    glGenSamplers(3, samplers);
+    r->repeatSampler = samplers[0];
+    r->clampSampler = samplers[1];
+    r->glyphSampler = samplers[2];
+    for (GLuint s : {r->repeatSampler, r->clampSampler}) {
+        GLint wrap = s == r->repeatSampler ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    // The atlases have no mipmaps; a mipmapping filter would leave them incomplete (black).
+    glSamplerParameteri(r->glyphSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(r->glyphSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(r->glyphSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(r->glyphSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return r;
+}
+
+GlRenderer::~GlRenderer() {
+    GLuint samplers[3] = {repeatSampler, clampSampler, glyphSampler};
+    if (repeatSampler) glDeleteSamplers(3, samplers);
+}
+
+const Texture& GlRenderer::GlyphTexture(const Font& font) {
+    bool isBold = &font == bold.get();
+    Texture& t = isBold ? boldGlyphs : regularGlyphs;
+    int& rev = isBold ? boldRevision : regularRevision;
+    if (rev != font.AtlasRevision()) {
+        t = Texture::Create(Texture::Format::R8, font.AtlasWidth(), font.AtlasHeight(),
+                            font.AtlasPixels().data(), false);
+        rev = font.AtlasRevision();
+    }
+    return t;
+}
+
+void GlRenderer::Render(const SceneList& scene, const UiList& ui, int width, int height) {
+    stats = {};
+    batch.ResetStats();
+    if (width <= 0 || height <= 0) return;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // With no camera the screen is black, as on a phone.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    for (const CameraPass& camera : scene.cameras) DrawCamera(scene, camera, width, height);
+
+    // The UI: unlit, over everything, in drawable pixels.
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindSampler(0, clampSampler);
+    glBindSampler(1, glyphSampler);
+    batch.Begin(PixelProjection(width, height));
+    for (const UiDraw& item : ui.items) DrawUiItem(item);
+    batch.Flush();
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
+    stats.drawCalls += batch.DrawCalls();
+}
+
+void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, int width, int height) {
+    int vx = static_cast<int>(std::lround(camera.viewportX * static_cast<float>(width)));
+    int vy = static_cast<int>(std::lround(camera.viewportY * static_cast<float>(height)));
+    int vw = static_cast<int>(std::lround(camera.viewportWidth * static_cast<float>(width)));
+    int vh = static_cast<int>(std::lround(camera.viewportHeight * static_cast<float>(height)));
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    GLbitfield clear = 0;
+    if (camera.clearColor) {
+        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (camera.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(clear);
+
+    const Mat4 clip = GlClipFromWorld(camera);
+    auto visible = [&](int layer) { return layer >= 0 && layer < 32 && (camera.cullingMask >> layer) & 1u; };
+
+    // Opaque meshes, in any order: the depth buffer sorts them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glBindSampler(0, repeatSampler);
+    for (const MeshDraw& m : scene.meshes)
+        if (!m.transparent && visible(m.layer)) DrawMesh(m, clip, scene.light);
+
+    // See-through things back to front (after their sorting order), without writing depth, so that
+    // fading tiles, sprites and the number texts blend over what lies behind them.
+    struct Item {
+        int kind;  // 0 mesh, 1 sprite, 2 text
+        std::size_t index;
+        int order;
+        float depth;
+    };
+    std::vector<Item> items;
+    auto depthOf = [&](const Mat4& m) { return camera.worldToCamera.MultiplyPoint3x4(Position(m)).z; };
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i)
+        if (scene.meshes[i].transparent && visible(scene.meshes[i].layer))
+            items.push_back({0, i, scene.meshes[i].sortingOrder, depthOf(scene.meshes[i].objectToWorld)});
+    for (std::size_t i = 0; i < scene.sprites.size(); ++i)
+        if (visible(scene.sprites[i].layer))
+            items.push_back({1, i, scene.sprites[i].sortingOrder, depthOf(scene.sprites[i].objectToWorld)});
+    for (std::size_t i = 0; i < scene.texts.size(); ++i)
+        if (visible(scene.texts[i].layer))
+            items.push_back({2, i, scene.texts[i].sortingOrder, depthOf(scene.texts[i].objectToWorld)});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // Texts and sprites often lie exactly on a face (a number on its tile); pulling them a hair
+    // towards the camera keeps them in front of it.
+    glPolygonOffset(-1.0f, -2.0f);
+    bool batching = false;
+    for (const Item& it : items) {
+        if (it.kind == 0) {
+            if (batching) {
+                batch.Flush();
+                batching = false;
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+            glEnable(GL_CULL_FACE);
+            glBindSampler(0, repeatSampler);
+            DrawMesh(scene.meshes[it.index], clip, scene.light);
+            continue;
+        }
+        if (!batching) {
+            glDisable(GL_CULL_FACE);  // sprites and texts show from both sides
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glBindSampler(0, clampSampler);
+            glBindSampler(1, glyphSampler);
+            batch.Begin(clip);
+            batching = true;
+        }
+        if (it.kind == 1) {
+            DrawSprite(scene.sprites[it.index]);
+        } else {
+            DrawWorldText(scene.texts[it.index]);
+        }
+    }
+    if (batching) batch.Flush();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    stats.drawCalls += batch.DrawCalls();
+    batch.ResetStats();
+}
+
+void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const DirectionalLight& light) {
+    meshProgram.Use();
+    const Mat4 clipFromObject = clip * m.objectToWorld;
+    glUniformMatrix4fv(mu.clipFromObject, 1, GL_FALSE, clipFromObject.m);
+    float normal[9];
+    NormalMatrix(m.objectToWorld, normal);
+    glUniformMatrix3fv(mu.worldNormal, 1, GL_FALSE, normal);
+    glUniform4f(mu.uvTransform, m.uvScale.x, m.uvScale.y, m.uvOffset.x, m.uvOffset.y);
+    glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    Vec3 toLight = (-light.direction).Normalized();
+    glUniform3f(mu.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(mu.lightColor, light.color.r * light.intensity, light.color.g * light.intensity,
+                light.color.b * light.intensity);
+    glUniform3f(mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+    glUniform1f(mu.unlit, m.unlit ? 1.0f : 0.0f);
+    textures.Get(m.texture).Bind(0);
+    // A mirrored object turns its faces' winding round; cull the other side for it.
+    glFrontFace(Determinant3(m.objectToWorld) < 0 ? GL_CW : GL_CCW);
+    meshes->Get(m.mesh).Draw();
+    glFrontFace(GL_CCW);
+    ++stats.meshes;
+}
+
+void GlRenderer::DrawSprite(const SpriteDraw& s) {
+    const engine::Sprite& sp = s.sprite;
+    float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
+    float hw = sp.pixelSize.x / ppu * 0.5f, hh = sp.pixelSize.y / ppu * 0.5f;
+    const Vec3 local[4] = {{-hw, -hh, 0}, {hw, -hh, 0}, {hw, hh, 0}, {-hw, hh, 0}};
+    Vec3 corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = s.objectToWorld.MultiplyPoint3x4(local[i]);
+    float u0 = sp.uvMin.x, u1 = sp.uvMax.x, v0 = sp.uvMin.y, v1 = sp.uvMax.y;
+    if (s.flipX) std::swap(u0, u1);
+    if (s.flipY) std::swap(v0, v1);
+    const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    const Vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    QuadLook look;
+    look.color = s.color;
+    look.shape = ShapeOf(sp);
+    look.cornerRadius = RoundedCornerRadius;
+    look.aspect = hh > 0 ? hw / hh : 1.0f;
+    batch.SetTextures(textures.Get(sp.texture).Id(), GlyphTexture(*regular).Id());
+    batch.AddQuad(corners, uv, unit, look);
+    ++stats.quads;
+}
+
+void GlRenderer::DrawWorldText(const WorldTextDraw& t) {
+    const Font& font = t.bold ? *bold : *regular;
+    TextStyle style;
+    style.size = t.emSize;
+    style.lineSpacing = t.lineSpacing;
+    style.hAlign = t.alignment;
+    style.vAlign = t.anchorV;
+    // Measure first, so that the block can be anchored while its lines keep their own alignment.
+    TextLayoutResult measured = LayoutText(font, t.text, style, {0, 0, 1e6f, 0});
+    float w = measured.width;
+    LayoutRect rect{0, 0, w, 0};
+    if (t.anchorH == HAlign::Center) rect = {-w * 0.5f, 0, w * 0.5f, 0};
+    if (t.anchorH == HAlign::Right) rect = {-w, 0, 0, 0};
+    TextLayoutResult laid = LayoutText(font, t.text, style, rect);
+    batch.SetTextures(textures.White().Id(), GlyphTexture(font).Id());
+    QuadLook look;
+    look.color = t.color;
+    look.glyph = true;
+    for (const PlacedGlyphBox& b : laid.boxes) {
+        const Vec3 corners[4] = {t.objectToWorld.MultiplyPoint3x4({b.x0, b.y0, 0}),
+                                 t.objectToWorld.MultiplyPoint3x4({b.x1, b.y0, 0}),
+                                 t.objectToWorld.MultiplyPoint3x4({b.x1, b.y1, 0}),
+                                 t.objectToWorld.MultiplyPoint3x4({b.x0, b.y1, 0})};
+        const Vec2 uv[4] = {{b.u0, b.v0}, {b.u1, b.v0}, {b.u1, b.v1}, {b.u0, b.v1}};
+        const Vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        batch.AddQuad(corners, uv, unit, look);
+        ++stats.quads;
+    }
+}
+
+void GlRenderer::DrawUiItem(const UiDraw& item) {
+    const UiFrame& f = item.frame;
+    if (f.width <= 0 || f.height <= 0) return;
+    if (item.kind == UiDraw::Kind::Image) {
+        const UiImage& im = item.image;
+        if (im.color.a <= 0.0f) return;
+        float x0 = 0, y0 = 0, x1 = f.width, y1 = f.height;
+        if (im.preserveAspect && im.hasSprite && im.sprite.pixelSize.x > 0 && im.sprite.pixelSize.y > 0) {
+            float want = im.sprite.pixelSize.x / im.sprite.pixelSize.y;
+            float have = f.width / f.height;
+            if (have > want) {
+                float w = f.height * want;
+                x0 = (f.width - w) * 0.5f;
+                x1 = x0 + w;
+            } else {
+                float h = f.width / want;
+                y0 = (f.height - h) * 0.5f;
+                y1 = y0 + h;
+            }
+        }
+        const Vec2 p0 = f.At(x0, y0), p1 = f.At(x1, y0), p2 = f.At(x1, y1), p3 = f.At(x0, y1);
+        const Vec3 corners[4] = {{p0.x, p0.y, 0}, {p1.x, p1.y, 0}, {p2.x, p2.y, 0}, {p3.x, p3.y, 0}};
+        Vec2 uvMin{0, 0}, uvMax{1, 1};
+        if (im.hasSprite) {
+            uvMin = im.sprite.uvMin;
+            uvMax = im.sprite.uvMax;
+        }
+        const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+        const Vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        QuadLook look;
+        look.color = im.color;
+        look.shape = im.hasSprite ? ShapeOf(im.sprite) : BatchShape::None;
+        look.cornerRadius = RoundedCornerRadius;
+        look.aspect = (x1 - x0) / (y1 - y0);
+        look.fill = im.fill;
+        look.fillAmount = im.fillAmount;
+        look.fillOrigin = im.fillOrigin;
+        look.fillClockwise = im.fillClockwise;
+        batch.SetTextures(textures.Get(im.hasSprite ? im.sprite.texture : std::string()).Id(),
+                          GlyphTexture(*regular).Id());
+        batch.AddQuad(corners, uv, unit, look);
+        ++stats.quads;
+        return;
+    }
+    const UiText& tx = item.text;
+    if (tx.text.empty() || tx.color.a <= 0.0f) return;
+    const Font& font = tx.bold ? *bold : *regular;
+    TextLayoutResult laid = LayoutText(font, tx.text, tx.style, {0, 0, f.width, f.height});
+    batch.SetTextures(textures.White().Id(), GlyphTexture(font).Id());
+    QuadLook look;
+    look.color = tx.color;
+    look.glyph = true;
+    for (const PlacedGlyphBox& b : laid.boxes) {
+        const Vec2 p0 = f.At(b.x0, b.y0), p1 = f.At(b.x1, b.y0), p2 = f.At(b.x1, b.y1), p3 = f.At(b.x0, b.y1);
+        const Vec3 corners[4] = {{p0.x, p0.y, 0}, {p1.x, p1.y, 0}, {p2.x, p2.y, 0}, {p3.x, p3.y, 0}};
+        const Vec2 uv[4] = {{b.u0, b.v0}, {b.u1, b.v0}, {b.u1, b.v1}, {b.u0, b.v1}};
+        const Vec2 local[4] = {{b.x0 / f.width, b.y0 / f.height},
+                               {b.x1 / f.width, b.y0 / f.height},
+                               {b.x1 / f.width, b.y1 / f.height},
+                               {b.x0 / f.width, b.y1 / f.height}};
+        batch.AddQuad(corners, uv, local, look);
+        ++stats.quads;
+    }
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+}  // namespace crease::app

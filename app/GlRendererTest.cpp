@@ -1,0 +1,329 @@
+// The renderer draws into a real (hidden) window on Mesa's software renderer, and the tests read
+// the pixels back: what a player would see, checked where it must be.
+#include "app/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Screenshot.h"
+
+#include "engine/math/Quat.h"
+
+namespace crease::app {
+namespace {
+
+using engine::Quat;
+
+constexpr int W = 160;
+constexpr int H = 240;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class GlRendererTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        WindowOptions o;
+        o.width = W;
+        o.height = H;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        window = Window::Create(o, &error).release();
+        ASSERT_NE(window, nullptr) << error;
+        renderer = GlRenderer::Create(window->Profile(), RendererOptions{}, &error).release();
+        ASSERT_NE(renderer, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        renderer = nullptr;
+        delete window;
+        window = nullptr;
+    }
+
+    void Draw(const SceneList& scene, const UiList& ui = {}) {
+        width = window->DrawableWidth();
+        height = window->DrawableHeight();
+        renderer->Render(scene, ui, width, height);
+        pixels = renderer->ReadPixels(width, height);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // To look at what the tests draw: CREASE_APP_TEST_SHOTS=/some/folder.
+        if (const char* dir = std::getenv("CREASE_APP_TEST_SHOTS")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            WritePng(std::string(dir) + "/" + info->name() + "-" + std::to_string(shot++) + ".png", width,
+                     height, pixels, nullptr);
+        }
+    }
+    // (x, y) from the bottom left.
+    Rgba At(int x, int y) const {
+        std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    template <class Pred>
+    int Count(int x0, int y0, int x1, int y1, Pred pred) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pred(At(x, y))) ++n;
+        return n;
+    }
+
+    static CameraPass TopDownCamera(bool orthographic) {
+        CameraPass c;
+        Vec3 pos{0, 10, 0};
+        Quat rot = Quat::Euler(90, 0, 0);  // looking down, +z at the top of the screen
+        c.worldToCamera = Mat4::TRS(pos, rot, {1, 1, 1}).Inverse();
+        float aspect = static_cast<float>(W) / static_cast<float>(H);
+        c.projection = orthographic ? Mat4::Orthographic(3.0f, aspect, 0.3f, 100.0f)
+                                    : Mat4::Perspective(40.0f, aspect, 0.3f, 100.0f);
+        c.position = pos;
+        c.background = Color(0, 0, 1, 1);
+        return c;
+    }
+
+    static inline Window* window = nullptr;
+    static inline GlRenderer* renderer = nullptr;
+    int width = 0, height = 0;
+    int shot = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+bool IsRed(Rgba p) {
+    return p.r > 120 && p.g < 40 && p.b < 40;
+}
+bool IsBlue(Rgba p) {
+    return p.b > 200 && p.r < 30 && p.g < 30;
+}
+
+TEST_F(GlRendererTest, ATopDownCameraSeesARedBoxOnTheBlueBackgroundWhereTheCameraMathsPutsIt) {
+    for (bool ortho : {true, false}) {
+        SceneList scene;
+        scene.cameras.push_back(TopDownCamera(ortho));
+        MeshDraw box;
+        box.objectToWorld = Mat4::TRS({1.0f, 0, 1.0f}, Quat::Identity(), {1, 0.1f, 1});
+        box.color = Color(1, 0, 0, 1);
+        scene.meshes.push_back(box);
+        Draw(scene);
+
+        // Where the engine's own projection * view puts the box's centre on the screen.
+        Mat4 clipFromWorld = scene.cameras[0].projection * scene.cameras[0].worldToCamera;
+        Vec3 ndc = clipFromWorld.MultiplyPoint({1.0f, 0.05f, 1.0f});
+        int sx = static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(width));
+        int sy = static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(height));
+        EXPECT_GT(sx, width / 2) << "+x must be to the right";
+        EXPECT_GT(sy, height / 2) << "+z must be towards the top";
+        EXPECT_TRUE(IsRed(At(sx, sy))) << "ortho=" << ortho;
+        EXPECT_TRUE(IsBlue(At(2, 2)));
+        EXPECT_TRUE(IsBlue(At(width / 2 - 10, height / 2 - 10))) << "the box is off the centre";
+    }
+}
+
+TEST_F(GlRendererTest, TheLitTopOfABoxIsBrighterThanItsSidesSoBoxesReadAs3D) {
+    SceneList scene;
+    CameraPass cam;
+    Vec3 pos{0, 4, -6};
+    cam.worldToCamera = Mat4::TRS(pos, Quat::Euler(35, 0, 0), {1, 1, 1}).Inverse();
+    cam.projection = Mat4::Perspective(40.0f, static_cast<float>(W) / H, 0.3f, 100.0f);
+    cam.background = Color(0, 0, 0, 1);
+    scene.cameras.push_back(cam);
+    scene.light.direction = Vec3(0, -1, 0.2f);
+    MeshDraw box;
+    box.objectToWorld = Mat4::TRS({0, 0, 0}, Quat::Identity(), {2, 2, 2});
+    box.color = Color(1, 1, 1, 1);
+    scene.meshes.push_back(box);
+    Draw(scene);
+    Mat4 clip = cam.projection * cam.worldToCamera;
+    auto screen = [&](Vec3 p) {
+        Vec3 n = clip.MultiplyPoint(p);
+        return At(static_cast<int>((n.x * 0.5f + 0.5f) * width),
+                  static_cast<int>((n.y * 0.5f + 0.5f) * height));
+    };
+    Rgba top = screen({0, 1, 0});
+    Rgba front = screen({0, 0, -1});
+    EXPECT_GT(top.r, front.r + 40) << "top " << top.r << " front " << front.r;
+    EXPECT_GT(front.r, 30) << "the side facing away from the light still gets ambient light";
+}
+
+TEST_F(GlRendererTest, AQuadShowsItsFrontToTheCameraAndIsCulledFromBehind) {
+    SceneList scene;
+    CameraPass cam;
+    cam.worldToCamera = Mat4::TRS({0, 0, -5}, Quat::Identity(), {1, 1, 1}).Inverse();
+    cam.projection = Mat4::Perspective(40.0f, static_cast<float>(W) / H, 0.3f, 100.0f);
+    cam.background = Color(0, 0, 1, 1);
+    scene.cameras.push_back(cam);
+    MeshDraw quad;
+    quad.mesh = MeshKind::Quad;
+    quad.color = Color(1, 0, 0, 1);
+    quad.unlit = true;
+    scene.meshes.push_back(quad);
+    Draw(scene);
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2)));
+
+    scene.meshes[0].objectToWorld = Mat4::Rotate(Quat::Euler(0, 180, 0));
+    Draw(scene);
+    EXPECT_TRUE(IsBlue(At(width / 2, height / 2))) << "a quad has no back face";
+
+    // A mirrored quad still shows its front.
+    scene.meshes[0].objectToWorld = Mat4::Scale({-1, 1, 1});
+    Draw(scene);
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2)));
+}
+
+TEST_F(GlRendererTest, AFadingMaterialBlendsWithWhatIsBehindIt) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    MeshDraw box;
+    box.objectToWorld = Mat4::Scale({2, 0.1f, 2});
+    box.color = Color(1, 0, 0, 0.5f);
+    box.transparent = true;
+    box.unlit = true;
+    scene.meshes.push_back(box);
+    Draw(scene);
+    Rgba c = At(width / 2, height / 2);
+    EXPECT_NEAR(c.r, 128, 8);
+    EXPECT_NEAR(c.b, 128, 8);
+}
+
+TEST_F(GlRendererTest, CamerasDrawInOrderAndOnlyTheLayersTheySee) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    CameraPass overlay = TopDownCamera(true);
+    overlay.clearColor = false;
+    overlay.cullingMask = 1u << 5;
+    scene.cameras[0].cullingMask = ~(1u << 5);
+    scene.cameras.push_back(overlay);
+    MeshDraw a;
+    a.objectToWorld = Mat4::Scale({2, 0.1f, 2});
+    a.color = Color(1, 0, 0, 1);
+    a.unlit = true;
+    MeshDraw b = a;
+    b.objectToWorld = Mat4::TRS({0, -1, 0}, Quat::Identity(), {1, 0.1f, 1});  // below a, on its own layer
+    b.color = Color(0, 1, 0, 1);
+    b.layer = 5;
+    scene.meshes = {a, b};
+    Draw(scene);
+    Rgba c = At(width / 2, height / 2);
+    EXPECT_GT(c.g, 200) << "the second camera cleared depth and drew layer 5 over the first";
+    EXPECT_LT(c.r, 40);
+}
+
+TEST_F(GlRendererTest, AUiImageFillsItsRectangleAndNothingElse) {
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(20, 30, 50, 40);
+    d.image.color = Color(0, 1, 0, 1);
+    ui.items.push_back(d);
+    Draw({}, ui);
+    auto green = [](Rgba p) { return p.g > 240 && p.r < 10 && p.b < 10; };
+    EXPECT_EQ(Count(20, 30, 70, 70, green), 50 * 40);
+    EXPECT_EQ(Count(0, 0, width, height, green), 50 * 40);
+}
+
+TEST_F(GlRendererTest, ARadialFillOfAQuarterCoversAQuarterFromTheChosenOrigin) {
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(40, 40, 80, 80);
+    d.image.color = Color(1, 1, 1, 1);
+    d.image.fill = FillKind::Radial360;
+    d.image.fillAmount = 0.25f;
+    d.image.fillOrigin = 2;  // top
+    d.image.fillClockwise = true;
+    ui.items.push_back(d);
+    Draw({}, ui);
+    auto white = [](Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    int total = Count(40, 40, 120, 120, white);
+    EXPECT_NEAR(total, 80 * 80 / 4, 80);
+    // Clockwise from the top: the top-right quarter.
+    EXPECT_GT(Count(81, 81, 120, 120, white), 38 * 38);
+    EXPECT_EQ(Count(40, 40, 80, 120, white), 0);
+
+    ui.items[0].image.fillClockwise = false;
+    Draw({}, ui);
+    EXPECT_GT(Count(40, 81, 79, 120, white), 38 * 38);
+    EXPECT_EQ(Count(81, 40, 120, 120, white), 0);
+}
+
+TEST_F(GlRendererTest, HorizontalAndVerticalFillsKeepTheirShareFromTheOrigin) {
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(0, 0, 100, 100);
+    d.image.color = Color(1, 1, 1, 1);
+    d.image.fill = FillKind::Horizontal;
+    d.image.fillAmount = 0.3f;
+    ui.items.push_back(d);
+    Draw({}, ui);
+    auto white = [](Rgba p) { return p.r > 200; };
+    EXPECT_EQ(Count(0, 0, 30, 100, white), 30 * 100);
+    EXPECT_EQ(Count(30, 0, 100, 100, white), 0);
+
+    ui.items[0].image.fill = FillKind::Vertical;
+    ui.items[0].image.fillOrigin = 1;  // from the top
+    Draw({}, ui);
+    EXPECT_EQ(Count(0, 70, 100, 100, white), 30 * 100);
+    EXPECT_EQ(Count(0, 0, 100, 70, white), 0);
+}
+
+TEST_F(GlRendererTest, ACircleSpriteIsRoundWhereARectangleWouldFillTheCorners) {
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(20, 20, 100, 100);
+    d.image.color = Color(1, 1, 1, 1);
+    d.image.hasSprite = true;
+    d.image.sprite.shape = "circle";
+    ui.items.push_back(d);
+    Draw({}, ui);
+    auto white = [](Rgba p) { return p.r > 128; };
+    EXPECT_TRUE(white(At(70, 70)));
+    EXPECT_FALSE(white(At(23, 23)));
+    EXPECT_NEAR(Count(20, 20, 120, 120, white), 7854, 150);  // pi r^2
+}
+
+TEST_F(GlRendererTest, ATextDrawsTextColouredPixelsInsideItsRectangle) {
+    UiList ui;
+    UiDraw d;
+    d.kind = UiDraw::Kind::Text;
+    d.frame = UiFrame::Rect(10, 100, 140, 60);
+    d.text.text = "2048";
+    d.text.style.size = 40;
+    d.text.style.hAlign = HAlign::Center;
+    d.text.style.vAlign = VAlign::Middle;
+    d.text.color = Color(1, 1, 0, 1);
+    ui.items.push_back(d);
+    Draw({}, ui);
+    auto yellow = [](Rgba p) { return p.r > 200 && p.g > 200 && p.b < 60; };
+    int inside = Count(10, 100, 150, 160, yellow);
+    EXPECT_GT(inside, 300);
+    EXPECT_EQ(Count(0, 0, width, height, yellow), inside);
+    // Centred: about as much ink left of the middle as right of it.
+    int left = Count(10, 100, 80, 160, yellow), right = Count(80, 100, 150, 160, yellow);
+    EXPECT_NEAR(left, right, inside / 5);
+}
+
+TEST_F(GlRendererTest, AWorldTextOnATileShowsOverTheTile) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    MeshDraw tile;
+    tile.objectToWorld = Mat4::TRS({0, 0, 0}, Quat::Identity(), {1, 0.1f, 1});
+    tile.color = Color(0, 0, 0, 1);
+    scene.meshes.push_back(tile);
+    WorldTextDraw text;
+    // Lying on the tile's top face, readable from above.
+    text.objectToWorld = Mat4::TRS({0, 0.05f, 0}, Quat::Euler(90, 0, 0), {1, 1, 1});
+    text.text = "8";
+    text.emSize = 0.8f;
+    text.color = Color(1, 1, 1, 1);
+    scene.texts.push_back(text);
+    Draw(scene);
+    auto white = [](Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    int cx = width / 2, cy = height / 2;
+    int s = width / 6;  // the tile spans a third of the width
+    EXPECT_GT(Count(cx - s, cy - s, cx + s, cy + s, white), 100);
+    EXPECT_EQ(Count(0, 0, width, cy - s - 2, white), 0);
+}
+
+}  // namespace
+}  // namespace crease::app

@@ -1,0 +1,132 @@
+// The player's window and its OpenGL context.
+#include "app/Window.h"
+
+#include "app/GlHeaders.h"
+
+namespace crease::app {
+
+namespace {
+
+std::string Describe(const GlContextRequest& r) {
+    return std::string(r.profile == GlProfile::Core ? "OpenGL " : "OpenGL ES ") + std::to_string(r.major) +
+           "." + std::to_string(r.minor) + (r.profile == GlProfile::Core ? " core" : "");
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    std::string problems;
+    for (const GlContextRequest& request : options.contexts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile == GlProfile::Core
+                                                             ? SDL_GL_CONTEXT_PROFILE_CORE
+                                                             : SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!window) {
+            problems += "\n  " + Describe(request) + ": no window (" + SDL_GetError() + ")";
+            continue;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            problems += "\n  " + Describe(request) + ": " + SDL_GetError();
+            SDL_DestroyWindow(window);
+            continue;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        bool desktop = epoxy_is_desktop_gl();
+        int version = epoxy_gl_version();
+        bool wantDesktop = request.profile == GlProfile::Core;
+        if (desktop != wantDesktop || version < request.major * 10 + request.minor) {
+            problems += "\n  " + Describe(request) + ": the driver gave version " +
+                        std::to_string(version / 10) + "." + std::to_string(version % 10) +
+                        (desktop ? "" : " ES");
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            continue;
+        }
+        w->window = window;
+        w->context = context;
+        w->profile = request.profile;
+        w->glVersion = version;
+        const GLubyte* renderer = glGetString(GL_RENDERER);
+        w->rendererName = renderer ? reinterpret_cast<const char*>(renderer) : "";
+        // Vsync paces the loop where the display offers it; without it the loop sleeps to the
+        // target frame rate itself.
+        w->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+        if (!options.vsync) SDL_GL_SetSwapInterval(0);
+        return w;
+    }
+    if (error) {
+        *error = options.contexts.empty()
+                     ? "no OpenGL context was requested"
+                     : "no usable OpenGL context (Crease needs OpenGL 3.3 or OpenGL ES 3.0):" + problems;
+    }
+    return nullptr;  // the destructor of the empty window releases the video subsystem
+}
+
+Window::~Window() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::WindowWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return w;
+}
+
+int Window::WindowHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return h;
+}
+
+int Window::DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return w;
+}
+
+int Window::DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return h;
+}
+
+float Window::PixelScaleX() const {
+    int ww = WindowWidth();
+    return ww > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(ww) : 1.0f;
+}
+
+float Window::PixelScaleY() const {
+    int wh = WindowHeight();
+    return wh > 0 ? static_cast<float>(DrawableHeight()) / static_cast<float>(wh) : 1.0f;
+}
+
+float Window::Dpi() const {
+    float ddpi = 0.0f;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0.0f)
+        ddpi = 160.0f;
+    return ddpi * PixelScaleX();
+}
+
+}  // namespace crease::app

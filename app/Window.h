@@ -1,0 +1,77 @@
+// The player's window and its OpenGL context: portrait by default, resizable and high-DPI aware.
+// The context is OpenGL 3.3 core where the driver has it and OpenGL ES 3.0 otherwise; the renderer
+// adapts its shader headers to whichever it got.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+namespace crease::app {
+
+enum class GlProfile { Core, Es };
+
+struct GlContextRequest {
+    GlProfile profile = GlProfile::Core;
+    int major = 3;
+    int minor = 3;
+};
+
+struct WindowOptions {
+    std::string title = "Crease";
+    int width = 540;  // window units; the drawable may hold more pixels on a high-DPI screen
+    int height = 960;
+    bool hidden = false;
+    bool vsync = true;
+    // Tried in order; the first context that the driver creates and that reports at least the
+    // requested version wins.
+    std::vector<GlContextRequest> contexts = {{GlProfile::Core, 3, 3}, {GlProfile::Es, 3, 0}};
+};
+
+class Window {
+  public:
+    // Null with `error` filled when SDL video cannot start or no requested context can be made.
+    // SDL's video subsystem must not be initialised by the caller; the window owns it.
+    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* Handle() const { return window; }
+    std::uint32_t Id() const { return SDL_GetWindowID(window); }
+    GlProfile Profile() const { return profile; }
+    // As libepoxy reads it from the context: 33 for 3.3, 45 for 4.5, 30 for ES 3.0 ...
+    int GlVersion() const { return glVersion; }
+    const std::string& Renderer() const { return rendererName; }
+    bool HasVsync() const { return vsync; }
+
+    // Sizes in window units (what SDL's mouse events use) and in drawable pixels (what GL draws).
+    int WindowWidth() const;
+    int WindowHeight() const;
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+    // Drawable pixels per window unit, horizontally and vertically.
+    float PixelScaleX() const;
+    float PixelScaleY() const;
+    // Dots per inch of the display the window is on, scaled to drawable pixels; 160 when unknown.
+    float Dpi() const;
+
+    bool Minimized() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0; }
+    void SetSize(int width, int height) { SDL_SetWindowSize(window, width, height); }
+    void Swap() { SDL_GL_SwapWindow(window); }
+
+  private:
+    Window() = default;
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlProfile profile = GlProfile::Core;
+    int glVersion = 0;
+    bool vsync = false;
+    std::string rendererName;
+};
+
+}  // namespace crease::app
