@@ -35,11 +35,12 @@ class Input {
     static bool GetKeyUp(KeyCode key);
     static bool AnyKeyDown();
 
-    // Fingers in the order they went down (the mouse counts as finger 0 on devices without touch).
+    // Fingers in the order they went down (the mouse counts as finger 0 while no real finger is down,
+    // on devices without a touch screen).
     static int TouchCount();
     // An index outside 0..TouchCount()-1 logs an error and gives a cancelled touch.
     static Touch GetTouch(int index);
-    // Whether the device has shown real touch (and the mouse no longer stands in for a finger).
+    // Whether the front end declared a touch screen (the mouse then never plays a finger).
     static bool TouchPresent();
 };
 

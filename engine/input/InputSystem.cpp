@@ -172,7 +172,8 @@ bool InputSystem::MouseButtonDown(int button) const {
 }
 
 bool InputSystem::MouseButtonHeld(int button) const {
-    return ValidButton(button) && buttonHeld_[button];
+    if (!ValidButton(button)) return false;
+    return mouseHeld_[button] || (button == 0 && hasPrimaryFinger_);
 }
 
 bool InputSystem::MouseButtonUp(int button) const {
@@ -247,22 +248,29 @@ void InputSystem::BeginFrame() {
 
 void InputSystem::Apply(const RawEvent& e, double now) {
     switch (e.kind) {
-        case EventKind::PointerDown:
+        case EventKind::PointerDown: {
             pointerPosition_ = e.position;
-            if (e.code == 0 && !touchPresent_ && !buttonHeld_[0])
-                BeginTouch(MouseFingerId, e.position, true, now);
-            PressButton(e.code, e.position);
+            if (mouseHeld_[e.code]) break;
+            const bool before = MouseButtonHeld(e.code);
+            mouseHeld_[e.code] = true;
+            if (e.code == 0 && MousePlaysFinger()) BeginTouch(MouseFingerId, e.position, true, now);
+            PointerHoldChanged(e.code, before, e.position);
             break;
+        }
         case EventKind::PointerMove:
             pointerPosition_ = e.position;
             if (TouchState* s = ActiveTouch(MouseFingerId, true)) MoveTouch(*s, e.position);
             break;
-        case EventKind::PointerUp:
+        case EventKind::PointerUp: {
             pointerPosition_ = e.position;
+            if (!mouseHeld_[e.code]) break;
+            const bool before = MouseButtonHeld(e.code);
+            mouseHeld_[e.code] = false;
             if (e.code == 0)
                 if (TouchState* s = ActiveTouch(MouseFingerId, true)) EndTouch(*s, e.position, false, now);
-            ReleaseButton(e.code, e.position);
+            PointerHoldChanged(e.code, before, e.position);
             break;
+        }
         case EventKind::KeyDown:
             if (!keysHeld_.test(static_cast<std::size_t>(e.code))) {
                 keysHeld_.set(static_cast<std::size_t>(e.code));
@@ -276,7 +284,6 @@ void InputSystem::Apply(const RawEvent& e, double now) {
             }
             break;
         case EventKind::FingerDown: {
-            RealFingerSeen();
             if (TouchState* s = ActiveTouch(e.code, false)) {
                 Log::Warning("Input: finger " + std::to_string(e.code) +
                              " went down while already down; taken as a move");
@@ -284,17 +291,20 @@ void InputSystem::Apply(const RawEvent& e, double now) {
                 if (hasPrimaryFinger_ && primaryFinger_ == e.code) pointerPosition_ = e.position;
                 break;
             }
+            // A real finger takes over from the mouse's finger; the mouse's one is taken away, not lifted.
+            if (TouchState* mouse = ActiveTouch(MouseFingerId, true))
+                EndTouch(*mouse, mouse->touch.position, true, now);
             BeginTouch(e.code, e.position, false, now);
             if (!hasPrimaryFinger_) {
+                const bool before = MouseButtonHeld(0);
                 hasPrimaryFinger_ = true;
                 primaryFinger_ = e.code;
                 pointerPosition_ = e.position;
-                PressButton(0, e.position);
+                PointerHoldChanged(0, before, e.position);
             }
             break;
         }
         case EventKind::FingerMove: {
-            RealFingerSeen();
             TouchState* s = ActiveTouch(e.code, false);
             if (!s) {
                 Log::Warning("Input: ignored a move of finger " + std::to_string(e.code) +
@@ -307,7 +317,6 @@ void InputSystem::Apply(const RawEvent& e, double now) {
         }
         case EventKind::FingerUp:
         case EventKind::FingerCancel: {
-            RealFingerSeen();
             const bool cancel = e.kind == EventKind::FingerCancel;
             TouchState* s = ActiveTouch(e.code, false);
             if (!s) {
@@ -318,35 +327,40 @@ void InputSystem::Apply(const RawEvent& e, double now) {
             const Vec2 at = cancel ? s->touch.position : e.position;
             EndTouch(*s, at, cancel, now);
             if (hasPrimaryFinger_ && primaryFinger_ == e.code) {
+                const bool before = MouseButtonHeld(0);
                 hasPrimaryFinger_ = false;
                 pointerPosition_ = at;
-                ReleaseButton(0, at);
+                PointerHoldChanged(0, before, at);
             }
             break;
         }
         case EventKind::ReleaseAll:
             for (TouchState& s : touches_)
                 if (!Ended(s.touch) && !s.endPending) EndTouch(s, s.touch.position, true, now);
-            hasPrimaryFinger_ = false;
-            for (int b = 0; b < MouseButtonCount; ++b) ReleaseButton(b, pointerPosition_);
+            for (int b = 0; b < MouseButtonCount; ++b) {
+                const bool before = MouseButtonHeld(b);
+                mouseHeld_[b] = false;
+                if (b == 0) hasPrimaryFinger_ = false;
+                PointerHoldChanged(b, before, pointerPosition_);
+            }
             keysUp_ |= keysHeld_;
             keysHeld_.reset();
             break;
     }
 }
 
-void InputSystem::PressButton(int button, Vec2 position) {
-    if (buttonHeld_[button]) return;
-    buttonHeld_[button] = true;
-    buttonDown_[button] = true;
-    if (button == 0) primaryTransitions_.push_back({true, position});
+bool InputSystem::MousePlaysFinger() const {
+    if (touchPresent_) return false;
+    for (const TouchState& s : touches_)
+        if (!s.emulated && !Ended(s.touch) && !s.endPending) return false;
+    return true;
 }
 
-void InputSystem::ReleaseButton(int button, Vec2 position) {
-    if (!buttonHeld_[button]) return;
-    buttonHeld_[button] = false;
-    buttonUp_[button] = true;
-    if (button == 0) primaryTransitions_.push_back({false, position});
+void InputSystem::PointerHoldChanged(int button, bool before, Vec2 position) {
+    const bool after = MouseButtonHeld(button);
+    if (before == after) return;
+    (after ? buttonDown_ : buttonUp_)[button] = true;
+    if (button == 0) primaryTransitions_.push_back({after, position});
 }
 
 InputSystem::TouchState* InputSystem::ActiveTouch(int fingerId, bool emulated) {
@@ -385,13 +399,6 @@ void InputSystem::EndTouch(TouchState& s, Vec2 position, bool canceled, double n
     } else {
         s.touch.phase = end;
     }
-}
-
-void InputSystem::RealFingerSeen() {
-    if (touchPresent_) return;
-    touchPresent_ = true;
-    // The mouse stops playing a finger; one it is playing right now is taken away, not lifted.
-    if (TouchState* s = ActiveTouch(MouseFingerId, true)) EndTouch(*s, s->touch.position, true, 0.0);
 }
 
 // ---------------------------------------------------------------- pointer callbacks

@@ -4,13 +4,14 @@
 // swipe recogniser (FingerGestures) and delivers the per-object pointer callbacks.
 //
 // Fingers and the mouse, one rule:
-// - Until the first real finger event (or SetTouchPresent(true)), the primary mouse button also
-//   plays finger 0 (MouseFingerId): it appears among the touches and can swipe. This is how the
-//   desktop and the headless driver's `press/move/release` swipe.
-// - Once touch is present, touches come from real fingers only; the primary finger (the first one
-//   down while no other is) also drives pointer button 0 and the pointer position, as on a phone,
-//   so the game's pointer code works there. Mouse events still move the pointer but no longer play
-//   a finger. The front end must drop the mouse events SDL synthesises from touches.
+// - The primary mouse button plays finger 0 (MouseFingerId) whenever no real finger is down, unless
+//   the front end declared a touch screen (SetTouchPresent(true)): it then appears among the
+//   touches and can swipe. This is how the desktop and the headless driver's `press/move/release`
+//   swipe. A real finger that goes down takes over: the mouse's finger is cancelled.
+// - Real fingers always appear among the touches. The primary finger (one that goes down while no
+//   finger is primary) also drives pointer button 0 and the pointer position, as on a phone, so the game's
+//   pointer code works there. Pointer button 0 counts as held while the mouse button or the
+//   primary finger is down. The front end must drop the mouse events SDL synthesises from touches.
 //
 // Several events in one frame are all kept: a press and a release make Down and Up both true in
 // that frame. A finger that goes down and lifts within one frame shows as Began in that frame and
@@ -19,6 +20,9 @@
 // Pointer callbacks (Component::OnPointerDown/Up/Enter/Exit) need a raycaster: the physics glue
 // installs one that returns the object whose collider a ray hits first. Without one, no pointer
 // callbacks are sent. The ray goes from Camera::Main() through the pointer.
+//
+// A scripted swipe (the headless driver): QueueFingerDown, run a frame, QueueFingerMove and
+// QueueFingerUp, run a frame; FingerGestures reports the swipe in that second frame's input stage.
 //
 // The system must outlive the worlds it is added to (or be removed from them first).
 #pragma once
@@ -73,7 +77,7 @@ class InputSystem : public FrameSystem {
     void QueueReleaseAll();
     std::size_t PendingEventCount() const;
 
-    // The device has a touch screen: from now on the mouse no longer plays finger 0.
+    // The device has a touch screen: the mouse no longer plays finger 0.
     void SetTouchPresent(bool present);
     bool TouchPresent() const { return touchPresent_; }
 
@@ -132,13 +136,14 @@ class InputSystem : public FrameSystem {
     void Enqueue(RawEvent event);
     void BeginFrame();
     void Apply(const RawEvent& event, double now);
-    void PressButton(int button, Vec2 position);
-    void ReleaseButton(int button, Vec2 position);
+    bool MousePlaysFinger() const;
+    // Reports Down or Up (and, for the primary button, a transition for the pointer callbacks)
+    // when a change of its sources changed whether the button counts as held.
+    void PointerHoldChanged(int button, bool heldBefore, Vec2 position);
     TouchState* ActiveTouch(int fingerId, bool emulated);
     void BeginTouch(int fingerId, Vec2 position, bool emulated, double now);
     void MoveTouch(TouchState& state, Vec2 position);
     void EndTouch(TouchState& state, Vec2 position, bool canceled, double now);
-    void RealFingerSeen();
     void DeliverPointerCallbacks();
     GameObject* CastPointer(Vec2 position);
     void UpdateHover(GameObject* hit);
@@ -147,7 +152,7 @@ class InputSystem : public FrameSystem {
     mutable std::mutex queueMutex_;
     std::vector<RawEvent> queue_;
 
-    std::array<bool, MouseButtonCount> buttonHeld_{};
+    std::array<bool, MouseButtonCount> mouseHeld_{};  // the mouse's own buttons
     std::array<bool, MouseButtonCount> buttonDown_{};
     std::array<bool, MouseButtonCount> buttonUp_{};
     Vec2 pointerPosition_;
@@ -156,7 +161,7 @@ class InputSystem : public FrameSystem {
     std::bitset<KeyCodeLimit> keysUp_;
     std::vector<TouchState> touches_;
     bool touchPresent_ = false;
-    bool hasPrimaryFinger_ = false;
+    bool hasPrimaryFinger_ = false;  // the primary finger also holds pointer button 0
     int primaryFinger_ = 0;
 
     FingerGestures gestures_;

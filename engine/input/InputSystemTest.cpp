@@ -235,8 +235,7 @@ TEST_F(InputSystemTest, AFingerDownAndUpInOneFrameBeginsThenEndsNextFrame) {
         << "the pointer it drives shows both at once";
 }
 
-TEST_F(InputSystemTest, TheMousePlaysFingerZeroUntilRealTouchAppears) {
-    EXPECT_FALSE(Input::TouchPresent());
+TEST_F(InputSystemTest, TheMousePlaysFingerZeroWhileNoRealFingerIsDown) {
     input.QueuePointerDown({50, 60});
     Frame();
     ASSERT_EQ(LastTouches().size(), 1u);
@@ -247,17 +246,37 @@ TEST_F(InputSystemTest, TheMousePlaysFingerZeroUntilRealTouchAppears) {
     EXPECT_EQ(LastTouches()[0].phase, TouchPhase::Moved);
     EXPECT_EQ(LastTouches()[0].deltaPosition, (Vec2{5, 0}));
 
-    // A real finger: the mouse's finger is taken away, and the mouse plays no finger from now on.
+    // A real finger takes over: the mouse's finger is taken away.
     input.QueueFingerDown(4, {300, 300});
     Frame();
-    EXPECT_TRUE(Input::TouchPresent());
     ASSERT_EQ(LastTouches().size(), 2u);
     EXPECT_EQ(LastTouches()[0].phase, TouchPhase::Canceled);
     EXPECT_EQ(LastTouches()[1].fingerId, 4);
-    input.QueueFingerUp(4, {300, 300});
+    EXPECT_EQ(LastPointer(), (PointerView{false, true, false, {300, 300, 0}}))
+        << "still held, no second Down";
+
     input.QueuePointerUp({55, 60});
     Frame();
+    EXPECT_EQ(LastPointer(), (PointerView{false, true, false, {55, 60, 0}})) << "the primary finger holds it";
+    input.QueuePointerDown({70, 70});  // while a real finger is down the mouse plays no finger
     Frame();
+    ASSERT_EQ(LastTouches().size(), 1u);
+    EXPECT_EQ(LastTouches()[0].fingerId, 4);
+    input.QueueFingerUp(4, {300, 300});
+    input.QueuePointerUp({70, 70});
+    Frame();
+    EXPECT_EQ(LastPointer(), (PointerView{false, false, true, {70, 70, 0}}));
+    Frame();
+    input.QueuePointerDown({80, 80});
+    Frame();
+    ASSERT_EQ(LastTouches().size(), 1u);
+    EXPECT_EQ(LastTouches()[0].fingerId, InputSystem::MouseFingerId)
+        << "no finger down: the mouse plays one again";
+}
+
+TEST_F(InputSystemTest, OnADeclaredTouchScreenTheMouseNeverPlaysAFinger) {
+    input.SetTouchPresent(true);
+    EXPECT_TRUE(Input::TouchPresent());
     input.QueuePointerDown({70, 70});
     Frame();
     EXPECT_TRUE(LastTouches().empty());
@@ -269,6 +288,7 @@ TEST_F(InputSystemTest, ThePrimaryFingerDrivesThePointerOnATouchDevice) {
     input.QueueFingerDown(9, {100, 200});
     Frame();
     EXPECT_EQ(LastPointer(), (PointerView{true, true, false, {100, 200, 0}}));
+    EXPECT_FALSE(Input::GetMouseButton(1)) << "a finger is only ever the primary button";
     input.QueueFingerDown(2, {400, 400});  // a second finger leaves the pointer alone
     input.QueueFingerMove(9, {110, 210});
     Frame();
