@@ -65,15 +65,17 @@ VoiceId AudioMixer::Start(std::uint64_t owner, AudioClipPtr clip, float gain, co
                           bool mainVoice) {
     if (!clip || clip->Frames() == 0) return 0;
     Reclaim();
+    bool backlog;
     {
         std::lock_guard lock(mutex);
-        if (pending.size() >= MaxPendingCommands) {
-            if (!warnedBacklog) {
-                warnedBacklog = true;
-                Log::Warning("Audio: nothing is pulling the mix; new sounds are dropped");
-            }
-            return 0;
+        backlog = pending.size() >= MaxPendingCommands;
+    }
+    if (backlog) {
+        if (!warnedBacklog) {
+            warnedBacklog = true;
+            Log::Warning("Audio: nothing is pulling the mix; new sounds are dropped");
         }
+        return 0;
     }
 
     int live = 0;

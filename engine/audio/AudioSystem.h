@@ -3,8 +3,13 @@
 // world as a frame system, it tells the output how much real time each frame took, which is what
 // moves the headless mix along the virtual clock.
 //
-// The front end installs its SDL output with SetOutput; until then (and in every headless run) the
-// output is a RecordingAudioOutput.
+// Wiring:
+//   - the game's start-up adds `&AudioSystem::Current()` to its world (and removes it before the
+//     instance is replaced);
+//   - the desktop front end installs its SDL output with SetOutput: its Open starts a float device
+//     whose callback calls `mixer.Mix(out, frames, channels, rate)`, its Close closes the device;
+//   - until then, and in every headless run, the output is a RecordingAudioOutput, which is where
+//     tests and the headless driver read the list of plays (Recording()->Plays()).
 #pragma once
 
 #include <memory>
