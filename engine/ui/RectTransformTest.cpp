@@ -1,0 +1,283 @@
+// Layout of UI rectangles on the screen under canvas scaling: anchors, pivots, nesting and local
+// scale, on a small phone, a large phone and a landscape screen; and the Transform that carries it.
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/UITestScene.h"
+
+namespace engine {
+namespace {
+
+using uitest::UIScene;
+
+void ExpectRect(const Rect& actual, const Rect& expected, const std::string& where) {
+    constexpr float tolerance = 0.001f;
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << where;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << where;
+    EXPECT_NEAR(actual.width, expected.width, tolerance) << where;
+    EXPECT_NEAR(actual.height, expected.height, tolerance) << where;
+}
+
+// --- scale factors ---
+
+struct ScaleCase {
+    int width, height;
+    Canvas::ScaleMode mode;
+    float match;
+    float expected;
+};
+
+class CanvasScale : public UIScene, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(CanvasScale, FollowsTheScreenByTheLogarithmicMatch) {
+    const ScaleCase& c = GetParam();
+    ASSERT_TRUE(Screen::SetResolution(c.width, c.height));
+    Canvas* canvas = MakeCanvas("Canvas", 0, c.match);
+    canvas->uiScaleMode = c.mode;
+    canvas->scaleFactor = 2.0f;
+    EXPECT_NEAR(canvas->ScaleFactor(), c.expected, 1e-5f);
+    EXPECT_NEAR(canvas->Size().x, c.width / c.expected, 1e-2f);
+    EXPECT_NEAR(canvas->Size().y, c.height / c.expected, 1e-2f);
+    // The canvas object carries the scale, so elements under it have screen-pixel world positions;
+    // the frame's layout puts it there.
+    world.RunFrames(1);
+    EXPECT_NEAR(canvas->transform().LossyScale().x, c.expected, 1e-5f);
+    EXPECT_EQ(canvas->transform().Position(), (Vec3{c.width * 0.5f, c.height * 0.5f, 0.0f}));
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
+constexpr auto ByScreen = Canvas::ScaleMode::ScaleWithScreenSize;
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasScale,
+    ::testing::Values(
+        ScaleCase{540, 960, ByScreen, 0.0f, 0.5f}, ScaleCase{540, 960, ByScreen, 1.0f, 0.5f},
+        ScaleCase{1080, 1920, ByScreen, 0.3f, 1.0f}, ScaleCase{720, 1280, ByScreen, 0.0f, 0.6666667f},
+        ScaleCase{1920, 1080, ByScreen, 0.0f, 1.7777778f}, ScaleCase{1920, 1080, ByScreen, 1.0f, 0.5625f},
+        // a linear blend would give 1.17
+        ScaleCase{1920, 1080, ByScreen, 0.5f, 1.0f}, ScaleCase{2160, 1920, ByScreen, 0.5f, 1.4142135f},
+        ScaleCase{1080, 1920, ByScreen, 7.0f, 1.0f},
+        ScaleCase{540, 960, Canvas::ScaleMode::ConstantPixelSize, 0.0f, 2.0f}));
+
+TEST_F(UIScene, CanvasWithUnusableSettingsScalesByOneAndSaysSoOnce) {
+    Canvas* canvas = MakeCanvas();
+    canvas->referenceResolution = {0.0f, 1920.0f};
+    EXPECT_EQ(canvas->ScaleFactor(), 1.0f);
+    EXPECT_EQ(canvas->ScaleFactor(), 1.0f);
+    EXPECT_EQ(ErrorCount(), 1u);
+    Canvas* fixed = MakeCanvas("Fixed");
+    fixed->uiScaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    fixed->scaleFactor = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(fixed->ScaleFactor(), 1.0f);
+    EXPECT_EQ(ErrorCount(), 2u);
+}
+
+// --- rectangles ---
+
+struct Layout {
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+    float scale = 1.0f;
+};
+
+struct RectCase {
+    std::string name;
+    bool nested;       // under a 400 x 200 panel centred 100 units right of the canvas centre
+    float panelScale;  // that panel's local scale
+    Layout element;
+    Rect at540x960;    // 1080 x 1920 reference, matched by width: 0.5 pixels a unit
+    Rect at1080x1920;  // 1 pixel a unit
+    Rect at1920x1080;  // matched half and half: 1 pixel a unit, the canvas 1920 x 1080
+};
+
+std::ostream& operator<<(std::ostream& os, const RectCase& c) {
+    return os << c.name;
+}
+
+class RectOnScreen : public UIScene, public ::testing::WithParamInterface<RectCase> {
+  protected:
+    Rect Build(int width, int height, float match) {
+        Screen::SetResolution(width, height);
+        const RectCase& c = GetParam();
+        Component* parent = MakeCanvas("Canvas", 0, match);
+        if (c.nested) {
+            RectTransform* panel = MakeRect("Panel", parent, {100, 0}, {400, 200});
+            panel->transform().SetLocalScale({c.panelScale, c.panelScale, 1});
+            parent = panel;
+        }
+        GameObject* o = world.CreateObject("Element", &parent->transform());
+        auto* r = o->AddComponent<RectTransform>();
+        r->SetAnchors(c.element.anchorMin, c.element.anchorMax);
+        r->SetPivot(c.element.pivot);
+        r->SetSizeDelta(c.element.size);
+        r->SetAnchoredPosition(c.element.position);
+        o->transform.SetLocalScale({c.element.scale, c.element.scale, 1});
+        return r->ScreenRect();
+    }
+};
+
+TEST_P(RectOnScreen, OnASmallPhone) {
+    ExpectRect(Build(540, 960, 0.0f), GetParam().at540x960, "540 x 960");
+}
+
+TEST_P(RectOnScreen, OnALargePhone) {
+    ExpectRect(Build(1080, 1920, 0.0f), GetParam().at1080x1920, "1080 x 1920");
+}
+
+TEST_P(RectOnScreen, OnALandscapeScreen) {
+    ExpectRect(Build(1920, 1080, 0.5f), GetParam().at1920x1080, "1920 x 1080");
+}
+
+const Vec2 Centre{0.5f, 0.5f};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RectOnScreen,
+                         ::testing::Values(RectCase{"StretchedWithInsets",
+                                                    false,
+                                                    1.0f,
+                                                    {{0, 0}, {1, 1}, Centre, {0, 0}, {-100, -200}},
+                                                    {25, 50, 490, 860},
+                                                    {50, 100, 980, 1720},
+                                                    {50, 100, 1820, 880}},
+                                           RectCase{"TopRightCorner",
+                                                    false,
+                                                    1.0f,
+                                                    {{1, 1}, {1, 1}, {1, 1}, {-20, -40}, {200, 100}},
+                                                    {430, 890, 100, 50},
+                                                    {860, 1780, 200, 100},
+                                                    {1700, 940, 200, 100}},
+                                           RectCase{"BottomLeftCorner",
+                                                    false,
+                                                    1.0f,
+                                                    {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}},
+                                                    {5, 10, 50, 25},
+                                                    {10, 20, 100, 50},
+                                                    {10, 20, 100, 50}},
+                                           RectCase{"OffCentrePivot",
+                                                    false,
+                                                    1.0f,
+                                                    {Centre, Centre, {0.25f, 0.75f}, {0, 0}, {200, 100}},
+                                                    {245, 442.5f, 100, 50},
+                                                    {490, 885, 200, 100},
+                                                    {910, 465, 200, 100}},
+                                           RectCase{
+                                               "HalfScaleAboutThePivot",
+                                               false,
+                                               1.0f,
+                                               {Centre, Centre, {0.25f, 0.75f}, {0, 0}, {200, 100}, 0.5f},
+                                               {257.5f, 461.25f, 50, 25},
+                                               {515, 922.5f, 100, 50},
+                                               {935, 502.5f, 100, 50}},
+                                           RectCase{"StretchedAlongTheBottomOfAPanel",
+                                                    true,
+                                                    1.0f,
+                                                    {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-40, 50}},
+                                                    {230, 435, 180, 25},
+                                                    {460, 870, 360, 50},
+                                                    {880, 450, 360, 50}},
+                                           RectCase{"InsideAPanelAtHalfScale",
+                                                    true,
+                                                    0.5f,
+                                                    {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-40, 50}},
+                                                    {275, 457.5f, 90, 12.5f},
+                                                    {550, 915, 180, 25},
+                                                    {970, 495, 180, 25}}),
+                         [](const ::testing::TestParamInfo<RectCase>& param) { return param.param.name; });
+
+// --- the Transform that carries the layout ---
+
+TEST_F(UIScene, WorldPositionOfAnElementIsItsPivotInScreenPixels) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* r = MakeRect("Badge", canvas, {-20, -40}, {200, 100}, {1, 1});
+    EXPECT_EQ(r->ScreenPosition(), (Vec2{530, 940}));
+    Vec3 placed = r->transform().Position();
+    EXPECT_NEAR(placed.x, 530, 1e-3);
+    EXPECT_NEAR(placed.y, 940, 1e-3);
+}
+
+TEST_F(UIScene, MovingTheTransformDirectlyBecomesTheAnchoredPosition) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* r = MakeRect("Hand", canvas, {0, 0}, {100, 100}, {0, 0});
+    // A pointing hand sent to a screen point, as a tween or a tutorial step would.
+    r->transform().SetPosition({100, 200, 0});
+    EXPECT_NEAR(r->AnchoredPosition().x, 200, 1e-3);
+    EXPECT_NEAR(r->AnchoredPosition().y, 400, 1e-3);
+    ExpectRect(r->ScreenRect(), {75, 175, 50, 50}, "after the move");
+    // And the layout keeps it there frame after frame.
+    world.RunFrames(2);
+    ExpectRect(r->ScreenRect(), {75, 175, 50, 50}, "two frames later");
+    // Setting the anchored position afterwards wins again.
+    r->SetAnchoredPosition({50, 50});
+    ExpectRect(r->ScreenRect(), {0, 0, 50, 50}, "anchored again");
+}
+
+TEST_F(UIScene, AStretchedElementFollowsTheScreenAndKeepsItsOffsets) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* bar = MakeRect("Bar", canvas, {0, -30}, {-40, 100}, {0, 1});
+    bar->SetAnchors({0, 1}, {1, 1});
+    ExpectRect(bar->ScreenRect(), {10, 920, 520, 50}, "540 x 960");
+    Screen::SetResolution(1080, 1920);
+    world.RunFrames(1);
+    ExpectRect(bar->ScreenRect(), {20, 1840, 1040, 100}, "1080 x 1920");
+    EXPECT_EQ(bar->AnchoredPosition(), (Vec2{0, -30}));
+    // The next frame's layout has put its Transform where the new screen wants it.
+    EXPECT_NEAR(bar->transform().Position().y, 1890, 1e-3);
+}
+
+TEST_F(UIScene, SizeWithCurrentAnchorsSetsTheSizeWhateverTheStretch) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* fill = MakeRect("Fill", canvas, {0, 0}, {0, 40});
+    fill->SetAnchors({0, 0.5f}, {0.5f, 0.5f});  // half the canvas wide by its anchors
+    EXPECT_EQ(fill->Size(), (Vec2{540, 40}));
+    fill->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 200);
+    fill->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 60);
+    EXPECT_EQ(fill->Size(), (Vec2{200, 60}));
+    EXPECT_EQ(fill->SizeDelta(), (Vec2{-340, 60}));
+}
+
+TEST_F(UIScene, CopyCreatedAtAScreenPointUnderTheCanvasSitsThere) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* tmpl = world.CreateTemplate("Coin text");
+    auto* tr = tmpl->AddComponent<RectTransform>();
+    tr->SetSizeDelta({100, 40});
+    GameObject* copy = world.Instantiate(tmpl, Vec3{270, 360, 0}, Quat::Identity(), &canvas->transform());
+    auto* r = copy->GetComponent<RectTransform>();
+    ExpectRect(r->ScreenRect(), {245, 350, 50, 20}, "the copy");
+    world.RunFrames(1);
+    ExpectRect(r->ScreenRect(), {245, 350, 50, 20}, "a frame later");
+}
+
+TEST_F(UIScene, ElementUnderAPlainObjectIsPlacedFromThatObjectsOrigin) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* group = world.CreateObject("Group", &canvas->transform());
+    group->transform.SetLocalPosition({100, 0, 0});
+    GameObject* o = world.CreateObject("Dot", &group->transform);
+    auto* r = o->AddComponent<RectTransform>();
+    r->SetAnchors({0, 0}, {1, 1});  // nothing to stretch over
+    r->SetSizeDelta({20, 20});
+    r->SetAnchoredPosition({10, 0});
+    ExpectRect(r->ScreenRect(), {320, 475, 10, 10}, "under the group");
+}
+
+TEST_F(UIScene, NonFiniteLayoutValuesAreRefusedWithAnError) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* r = MakeRect("R", canvas, {10, 20}, {30, 40});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    r->SetAnchoredPosition({nan, 0});
+    r->SetSizeDelta({0, std::numeric_limits<float>::infinity()});
+    r->SetAnchors({nan, 0}, {1, 1});
+    r->SetPivot({0, nan});
+    r->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, nan);
+    EXPECT_EQ(ErrorCount(), 5u);
+    EXPECT_EQ(r->AnchoredPosition(), (Vec2{10, 20}));
+    EXPECT_EQ(r->SizeDelta(), (Vec2{30, 40}));
+    EXPECT_EQ(r->AnchorMin(), (Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(r->Pivot(), (Vec2{0.5f, 0.5f}));
+}
+
+}  // namespace
+}  // namespace engine
