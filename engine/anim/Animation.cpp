@@ -83,6 +83,7 @@ bool Animation::Play() {
 }
 
 bool Animation::Play(const std::string& name) {
+    autoPlayPending_ = false;  // an explicit call settles what plays
     AnimationState* s = Find(name);
     if (!s) {
         Log::Warning("Animation.Play on " + Describe() + ": no clip named \"" + name + "\"");
@@ -104,6 +105,7 @@ void Animation::StartState(AnimationState& s) {
 }
 
 void Animation::Stop() {
+    autoPlayPending_ = false;
     for (auto& s : states_) {
         s->playing_ = false;
         s->time = 0.0f;
@@ -127,7 +129,19 @@ bool Animation::IsPlaying(const std::string& name) const {
 }
 
 void Animation::OnEnable() {
-    if (playAutomatically && clip && !IsPlaying()) Play();
+    autoPlayPending_ = true;
+    TryAutoPlay();
+}
+
+void Animation::Start() {
+    // Authoring code that adds the player to an active object sets its clip after the enable.
+    TryAutoPlay();
+}
+
+void Animation::TryAutoPlay() {
+    if (!autoPlayPending_ || !playAutomatically || !clip) return;
+    autoPlayPending_ = false;
+    if (!IsPlaying()) Play();
 }
 
 void Animation::Update() {

@@ -45,8 +45,9 @@ class Animation : public Behaviour<Animation> {
     // A copy (template copies) has the same clips, all stopped at the times they were authored.
     Animation(const Animation& o);
 
-    // The default clip: Play() plays it, and it plays by itself when the player is enabled while
-    // playAutomatically is set. It joins the named clips under its own name when it first plays.
+    // The default clip: Play() plays it, and it plays by itself when the player is enabled (or,
+    // if the clip was set after that, when it starts) while playAutomatically is set. It joins the named
+    // clips under its own name when it first plays.
     AnimationClipPtr clip;
     bool playAutomatically = true;
     AnimationUpdateMode updateMode = AnimationUpdateMode::Normal;
@@ -71,6 +72,7 @@ class Animation : public Behaviour<Animation> {
     bool IsPlaying(const std::string& name) const;
 
     void OnEnable() override;
+    void Start() override;
     void Update() override;
 
   private:
@@ -79,9 +81,12 @@ class Animation : public Behaviour<Animation> {
     void StartState(AnimationState& s);
     void Advance(AnimationState& s, float delta);
     std::string Describe() const;
+    void TryAutoPlay();
 
     // Owned one by one, so that a state pointer handed out stays valid while clips are added.
     std::vector<std::unique_ptr<AnimationState>> states_;
+    // Automatic play is due once per enable: at the enable, or at the start if the clip came later.
+    bool autoPlayPending_ = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,17 @@ void Animator::AddState(AnimatorState state) {
     if (l.defaultState < 0) l.defaultState = 0;
 }
 
+void Animator::AddState(std::string name, AnimationClipPtr clip, float stateSpeed, std::string nextState,
+                        int layer) {
+    AnimatorState s;
+    s.name = std::move(name);
+    s.clip = std::move(clip);
+    s.speed = stateSpeed;
+    s.nextState = std::move(nextState);
+    s.layer = layer;
+    AddState(std::move(s));
+}
+
 void Animator::SetDefaultState(const std::string& name, int layer) {
     if (layer >= 0 && layer < LayerCount()) {
         Layer& l = layers_[layer];
@@ -128,8 +139,9 @@ float Animator::NormalizedTime(int layer) const {
 
 void Animator::OnEnable() {
     if (playRequested_) return;
-    for (int i = 0; i < LayerCount(); ++i)
-        if (layers_[i].defaultState >= 0) Enter(i, layers_[i].defaultState, 0.0f);
+    // Back to the default states, entered by the next evaluation (states added after the
+    // component was enabled, as authoring code adds them, get theirs the same way).
+    for (Layer& l : layers_) l.current = -1;
 }
 
 void Animator::Update() {
@@ -137,6 +149,11 @@ void Animator::Update() {
     float dt = updateMode == AnimationUpdateMode::UnscaledTime ? clock.unscaledDeltaTime : clock.deltaTime;
     float delta = dt * std::max(0.0f, speed);
     for (int i = 0; i < LayerCount(); ++i) {
+        if (layers_[i].current < 0 && layers_[i].defaultState >= 0) {
+            Enter(i, layers_[i].defaultState, 0.0f);
+            const AnimatorState& s = layers_[i].states[layers_[i].current];
+            if (s.clip) s.clip->Sample(*gameObject(), 0.0f);
+        }
         Evaluate(i, delta);
         // An event may have switched this animator or its object off.
         if (!IsActiveAndEnabled()) return;

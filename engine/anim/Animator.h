@@ -44,9 +44,12 @@ class Animator : public Behaviour<Animator> {
     // A multiplier on every state's speed; negative speeds count as 0.
     float speed = 1.0f;
 
-    // Adds a state to its layer; the first state of a layer is its default, entered when the
-    // animator is enabled. A second state of the same name on a layer is refused with an error.
+    // Adds a state to its layer; the first state of a layer is its default, entered from its start
+    // at the first evaluation after the animator is enabled, unless a state was played since. A
+    // second state of the same name on a layer is refused with an error.
     void AddState(AnimatorState state);
+    void AddState(std::string name, AnimationClipPtr clip, float stateSpeed = 1.0f,
+                  std::string nextState = {}, int layer = 0);
     void SetDefaultState(const std::string& name, int layer = 0);
     bool HasState(const std::string& name, int layer = -1) const;
     int LayerCount() const { return static_cast<int>(layers_.size()); }
