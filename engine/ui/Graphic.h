@@ -9,6 +9,9 @@ namespace engine {
 
 class Graphic : public Component {
   public:
+    Graphic();
+    Graphic(const Graphic&) = default;
+
     Color color = Color::White();
     // A graphic that catches the pointer stops presses from reaching anything behind it, whether
     // or not it belongs to a button; the press goes to the nearest button at or above it.

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIProperties.h"
 
 namespace engine {
 
@@ -41,6 +42,10 @@ bool Finite(Vec2 v, const char* what, const GameObject* object) {
 }
 
 }  // namespace
+
+RectTransform::RectTransform() {
+    UIProperties::EnsureRegistered();
+}
 
 bool RectTransform::DrivenByCanvas() const {
     return RootCanvasOn(gameObject()) != nullptr;

@@ -28,6 +28,9 @@ class RectTransform : public Behaviour<RectTransform> {
 
     enum class Axis { Horizontal, Vertical };
 
+    RectTransform();
+    RectTransform(const RectTransform&) = default;
+
     // Anchors are fractions (normally 0..1) of the parent's rectangle. When min and max coincide
     // the element keeps its size as the parent changes; when they differ the element stretches.
     Vec2 AnchorMin() const { return anchorMin_; }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UIProperties.h"
 
 namespace engine {
 
@@ -22,6 +23,10 @@ bool RefuseNaN(float v, const char* what, const GameObject* object) {
 }
 
 }  // namespace
+
+Slider::Slider() {
+    UIProperties::EnsureRegistered();
+}
 
 float Slider::Constrain(float v) const {
     float lo = std::min(minValue_, maxValue_);

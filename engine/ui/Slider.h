@@ -14,6 +14,9 @@ class Slider : public Behaviour<Slider, Selectable> {
   public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+    Slider();
+    Slider(const Slider&) = default;
+
     // Stretched by its anchors from the start of the track to the value.
     Ref<RectTransform> fillRect;
     // Anchored at the value along the track.

@@ -6,7 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "engine/anim/PropertyRegistry.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UITestScene.h"
 
@@ -145,6 +147,25 @@ TEST_F(UIScene, ACopiedButtonStartsUnpressedAndCallsItsOwnCopy) {
     EXPECT_EQ(copy->targetGraphic.Get(), copy->gameObject()->GetComponent<Image>())
         << "the target follows the copy";
     Release({270, 480});
+}
+
+TEST_F(UIScene, ClipsAndTweensReachTheUIsValuesByName) {
+    Canvas* canvas = MakeCanvas();
+    Image* image = MakeImage("Timer", canvas, {0, 0}, {100, 100});
+    FloatBinding fill = PropertyRegistry::FindFloat(*image->gameObject(), "fillAmount");
+    ASSERT_TRUE(fill);
+    fill.Set(1.7f);
+    EXPECT_FLOAT_EQ(image->FillAmount(), 1.0f) << "the image keeps its fill in range";
+    ColorBinding color = PropertyRegistry::FindColor(*image->gameObject());
+    ASSERT_TRUE(color);
+    color.Set(Color::Black());
+    EXPECT_EQ(image->color, Color::Black());
+    Text* label = MakeRect("Label", canvas, {0, 0}, {100, 100})->gameObject()->AddComponent<Text>();
+    ASSERT_TRUE(PropertyRegistry::FindColor(*label->gameObject()));
+    FloatBinding x = PropertyRegistry::FindFloat(*image->gameObject(), "anchoredPosition.x");
+    ASSERT_TRUE(x);
+    x.Set(40);
+    EXPECT_EQ(image->gameObject()->GetComponent<RectTransform>()->AnchoredPosition(), (Vec2{40, 0}));
 }
 
 }  // namespace
