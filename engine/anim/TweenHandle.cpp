@@ -109,7 +109,7 @@ bool TweenHandle::IsComplete() const {
 
 float TweenHandle::Elapsed() const {
     auto r = Live(record_);
-    return r ? r->elapsed : 0.0f;
+    return r ? static_cast<float>(r->elapsed) : 0.0f;
 }
 
 float TweenHandle::Duration() const {

@@ -45,7 +45,7 @@ class TweenRecord {
     // --- clock and state
     std::uint64_t serial = 0;
     int holdFrame = -1;     // the frame it was created or restarted in: it does not advance then
-    float elapsed = 0.0f;   // since the (re)start, delay included
+    double elapsed = 0.0;   // since the (re)start, delay included; double, so frames add up exactly enough
     bool captured = false;  // the start value has been taken
     bool playing = true;
     bool complete = false;

@@ -86,6 +86,12 @@ void TweenSystem::Advance(float deltaTime, float unscaledDeltaTime, int frame) {
     std::erase_if(tweens_, [](const auto& r) { return r->killed; });
 }
 
+namespace {
+// Frame times are floats: sixty frames of 1/60 s may add up to a hair under a second. A
+// microsecond of slack lets a tween end on the frame a designer expects.
+constexpr double Slack = 1e-6;
+}  // namespace
+
 void TweenSystem::Step(TweenRecord& r, float dt, float unscaledDt, int frame) {
     if (r.killed) return;
     if (!r.TargetAlive() || !LinkAlive(r)) {
@@ -95,41 +101,42 @@ void TweenSystem::Step(TweenRecord& r, float dt, float unscaledDt, int frame) {
     if (!r.playing || r.complete || r.holdFrame == frame) return;
     float step = r.unscaled ? unscaledDt : dt;
     if (step > 0.0f) r.elapsed += step;
-    if (r.elapsed < r.delay) return;
+    if (r.elapsed + Slack < r.delay) return;
     if (!r.captured) {
         r.Capture();
         r.captured = true;
     }
 
-    float active = r.elapsed - r.delay;
+    double active = std::max(0.0, r.elapsed - r.delay);
     if (!(r.duration > 0.0f)) {
         Finish(r);
         return;
     }
+    const double duration = r.duration;
     int pass;
-    float t;
+    double t;
     if (r.loops < 0) {
         // Forever: keep the clock small so that hours of looping lose no precision.
-        float period = r.loopType == LoopType::Yoyo ? 2.0f * r.duration : r.duration;
+        double period = r.loopType == LoopType::Yoyo ? 2.0 * duration : duration;
         if (active >= period) {
-            float whole = std::floor(active / period) * period;
+            double whole = std::floor(active / period) * period;
             r.elapsed -= whole;
             active -= whole;
         }
-        pass = static_cast<int>(active / r.duration);
-        t = active / r.duration - static_cast<float>(pass);
+        pass = static_cast<int>(active / duration);
+        t = active / duration - pass;
     } else {
         int passes = std::max(r.loops, 1);
-        if (active >= r.duration * static_cast<float>(passes)) {
+        if (active + Slack >= duration * passes) {
             Finish(r);
             return;
         }
-        pass = std::min(static_cast<int>(active / r.duration), passes - 1);
-        t = active / r.duration - static_cast<float>(pass);
+        pass = std::min(static_cast<int>(active / duration), passes - 1);
+        t = active / duration - pass;
     }
-    t = std::clamp(t, 0.0f, 1.0f);
+    t = std::clamp(t, 0.0, 1.0);
     if (r.loopType == LoopType::Yoyo && pass % 2 == 1) t = 1.0f - t;
-    r.Apply(r.Progress(t));
+    r.Apply(r.Progress(static_cast<float>(t)));
 }
 
 void TweenSystem::RestartRecord(TweenRecord& r) {
@@ -138,7 +145,7 @@ void TweenSystem::RestartRecord(TweenRecord& r) {
         r.Apply(r.Progress(0.0f));
         if (r.RecapturesOnRestart()) r.captured = false;
     }
-    r.elapsed = 0.0f;
+    r.elapsed = 0.0;
     r.complete = false;
     r.playing = true;
     r.holdFrame = CurrentFrame();
