@@ -106,7 +106,9 @@ class Component : public Entity {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroying_ = false;
-    std::uint64_t seq_ = 0;  // creation order, for ties of execution order
+    int order_ = 0;           // Order(), cached when attached
+    unsigned phaseMask_ = 0;  // PhaseMask(), cached when attached
+    std::uint64_t seq_ = 0;   // creation order, for ties of execution order
     std::unordered_map<std::string, std::function<void()>> invokables_;
 };
 

@@ -2,23 +2,15 @@
 
 namespace engine {
 
-thread_local const std::unordered_map<std::uint64_t, EntityId>* RefRemap::active_ = nullptr;
+thread_local const RefRemap::Table* RefRemap::active_ = nullptr;
+std::vector<EntityRegistry::Slot> EntityRegistry::slots_(1);
+std::vector<std::uint32_t> EntityRegistry::free_;
 
-RefRemap::RefRemap(const std::unordered_map<std::uint64_t, EntityId>* table) : previous_(active_) {
+RefRemap::RefRemap(const Table* table) : previous_(active_) {
     active_ = table;
 }
 RefRemap::~RefRemap() {
     active_ = previous_;
-}
-
-std::vector<EntityRegistry::Slot>& EntityRegistry::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 is never used, so index 0 never resolves
-    return slots;
-}
-
-std::vector<std::uint32_t>& EntityRegistry::FreeList() {
-    static std::vector<std::uint32_t> free;
-    return free;
 }
 
 EntityId EntityRegistry::Reserve() {

@@ -3,8 +3,9 @@
 // something whose destruction has taken effect reads as none instead of dangling.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -41,15 +42,22 @@ class EntityRegistry {
         std::uint32_t generation = 0;
         bool used = false;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<std::uint32_t>& FreeList();
+    // Plain statics rather than function-local ones: Resolve runs on every Ref read, and a guarded
+    // static costs a check each time. Slot 0 is never used, so index 0 never resolves.
+    static std::vector<Slot>& Slots() { return slots_; }
+    static std::vector<std::uint32_t>& FreeList() { return free_; }
+    static std::vector<Slot> slots_;
+    static std::vector<std::uint32_t> free_;
 };
 
 // While a template is being copied, references that point into the copied tree are redirected to
 // the copy. Ref's copy operations consult the active table; outside a copy there is none.
 class RefRemap {
   public:
-    explicit RefRemap(const std::unordered_map<std::uint64_t, EntityId>* table);
+    // Pairs of (original id key, copy id), sorted by key.
+    using Table = std::vector<std::pair<std::uint64_t, EntityId>>;
+
+    explicit RefRemap(const Table* table);
     ~RefRemap();
     RefRemap(const RefRemap&) = delete;
     RefRemap& operator=(const RefRemap&) = delete;
@@ -57,13 +65,16 @@ class RefRemap {
     static EntityId Map(EntityId id) {
         const auto* t = active_;
         if (t == nullptr || id.IsNone()) return id;
-        auto it = t->find(id.Key());
-        return it == t->end() ? id : it->second;
+        std::uint64_t key = id.Key();
+        auto it = std::lower_bound(
+            t->begin(), t->end(), key,
+            [](const std::pair<std::uint64_t, EntityId>& e, std::uint64_t k) { return e.first < k; });
+        return it != t->end() && it->first == key ? it->second : id;
     }
 
   private:
-    static thread_local const std::unordered_map<std::uint64_t, EntityId>* active_;
-    const std::unordered_map<std::uint64_t, EntityId>* previous_;
+    static thread_local const Table* active_;
+    const Table* previous_;
 };
 
 class Entity {

@@ -53,7 +53,7 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool activeBefore) {
     if (activeInHierarchy_) {
         std::vector<Component*> list;
         world_->CollectSubtreeComponents(this, list, true);
-        world_->ActivateComponents(std::move(list));
+        world_->ActivateComponents(list);
     } else {
         world_->DeactivateSubtree(this);
     }

@@ -60,25 +60,31 @@ void World::AttachComponent(GameObject* owner, std::unique_ptr<Component> compon
     Component* c = component.get();
     c->owner_ = owner;
     c->seq_ = nextSeq_++;
+    c->order_ = c->Order();
+    c->phaseMask_ = c->PhaseMask();
     if (c->Id().IsNone()) c->RegisterSelf();
     owner->components_.push_back(std::move(component));
     if (owner->template_) return;
-    if (owner->activeInHierarchy_) ActivateComponents({c});
+    if (owner->activeInHierarchy_) {
+        std::vector<Component*> one{c};
+        ActivateComponents(one);
+    }
 }
 
-void World::ActivateComponents(std::vector<Component*> components) {
+void World::ActivateComponents(std::vector<Component*>& components) {
     if (batchDepth_ > 0) {
         batched_.insert(batched_.end(), components.begin(), components.end());
         return;
     }
-    std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
-        int oa = a->Order(), ob = b->Order();
-        return oa != ob ? oa < ob : a->seq_ < b->seq_;
-    });
-    std::vector<Ref<Component>> refs(components.begin(), components.end());
-    for (auto& ref : refs) {
-        Component* c = ref.Get();
-        if (!c || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
+    auto byOrder = [](const Component* a, const Component* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+    };
+    if (!std::is_sorted(components.begin(), components.end(), byOrder))
+        std::sort(components.begin(), components.end(), byOrder);
+    // Plain pointers are safe here: a component requested for destruction stays alive until the
+    // end of the frame, and its flag tells us to skip it.
+    for (Component* c : components) {
+        if (c->destroying_ || !c->owner_->activeInHierarchy_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             c->Awake();
@@ -96,7 +102,7 @@ World::CreationBatch::~CreationBatch() {
     if (--world_.batchDepth_ == 0 && !world_.batched_.empty()) {
         std::vector<Component*> list;
         list.swap(world_.batched_);
-        world_.ActivateComponents(std::move(list));
+        world_.ActivateComponents(list);
     }
 }
 
@@ -137,56 +143,62 @@ void World::OnComponentEnabledChanged(Component* c) {
     }
 }
 
-GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool keepWorld) {
-    std::unordered_map<std::uint64_t, EntityId> remap;
-    struct Pair {
-        const GameObject* from;
-        GameObject* to;
-    };
-    std::vector<Pair> pairs;
-    std::vector<EntityId> reservedComponentIds;
+void World::CopyObjectTree(const GameObject* src, Transform* dstParent, CloneState& state) {
+    GameObject* dst = NewObject(src->name, nullptr, false);
+    dst->tag = src->tag;
+    dst->layer_ = src->layer_;
+    dst->activeSelf_ = src->activeSelf_;
+    dst->transform.localPosition_ = src->transform.localPosition_;
+    dst->transform.localRotation_ = src->transform.localRotation_;
+    dst->transform.localScale_ = src->transform.localScale_;
+    if (dstParent) {
+        dst->transform.parent_ = dstParent;
+        dstParent->children_.push_back(&dst->transform);
+    }
+    state.remap.emplace_back(src->Id().Key(), dst->Id());
+    state.pairs.push_back({src, dst});
+    dst->components_.reserve(src->components_.size());
+    for (const auto& c : src->components_) {
+        EntityId id = EntityRegistry::Reserve();
+        state.remap.emplace_back(c->Id().Key(), id);
+        state.reservedIds.push_back(id);
+    }
+    dst->transform.children_.reserve(src->transform.children_.size());
+    for (const Transform* child : src->transform.children_)
+        CopyObjectTree(child->gameObject(), &dst->transform, state);
+}
 
+GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool keepWorld) {
     // Pass 1: the objects, with the ids their components will take, so that references between
     // components of the copy can be remapped whatever order they are copied in.
-    std::function<GameObject*(const GameObject*, Transform*)> copyObject = [&](const GameObject* src,
-                                                                               Transform* dstParent) {
-        GameObject* dst = NewObject(src->name, nullptr, false);
-        dst->tag = src->tag;
-        dst->layer_ = src->layer_;
-        dst->activeSelf_ = src->activeSelf_;
-        dst->transform.localPosition_ = src->transform.localPosition_;
-        dst->transform.localRotation_ = src->transform.localRotation_;
-        dst->transform.localScale_ = src->transform.localScale_;
-        if (dstParent) {
-            dst->transform.parent_ = dstParent;
-            dstParent->children_.push_back(&dst->transform);
-        }
-        remap[src->Id().Key()] = dst->Id();
-        pairs.push_back({src, dst});
-        for (const auto& c : src->components_) {
-            EntityId id = EntityRegistry::Reserve();
-            remap[c->Id().Key()] = id;
-            reservedComponentIds.push_back(id);
-        }
-        for (const Transform* child : src->transform.children_)
-            copyObject(child->gameObject(), &dst->transform);
-        return dst;
-    };
-    GameObject* root = copyObject(original, nullptr);
+    // Scratch lists are reused between copies; a copy made from inside a created call (while the
+    // outer copy activates) takes the next set.
+    if (clonePool_.size() <= cloneDepth_) clonePool_.push_back(std::make_unique<CloneState>());
+    CloneState& state = *clonePool_[cloneDepth_++];
+    state.pairs.clear();
+    state.remap.clear();
+    state.reservedIds.clear();
+    state.copied.clear();
+    CopyObjectTree(original, nullptr, state);
+    GameObject* root = state.pairs.front().to;
+    std::sort(state.remap.begin(), state.remap.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 
     // Pass 2: the components, copied field by field while references are being remapped.
-    std::vector<Component*> copied;
+    std::vector<Component*>& copied = state.copied;
     {
-        RefRemap scope(&remap);
+        RefRemap scope(&state.remap);
         std::size_t k = 0;
-        for (const Pair& p : pairs) {
+        for (const CloneState::Pair& p : state.pairs) {
             for (const auto& c : p.from->components_) {
                 std::unique_ptr<Component> clone = c->Clone();
-                clone->AssignId(reservedComponentIds[k]);
-                EntityRegistry::Bind(reservedComponentIds[k], clone.get());
+                clone->AssignId(state.reservedIds[k]);
+                EntityRegistry::Bind(state.reservedIds[k], clone.get());
                 ++k;
                 clone->owner_ = p.to;
                 clone->seq_ = nextSeq_++;
+                clone->order_ = c->order_;
+                clone->phaseMask_ = c->phaseMask_;
                 copied.push_back(clone.get());
                 p.to->components_.push_back(std::move(clone));
             }
@@ -212,16 +224,15 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool
     }
     Transform::Touch();
     root->template_ = parent && parent->gameObject()->template_;
-    for (const Pair& p : pairs) {
+    for (const CloneState::Pair& p : state.pairs) {
         p.to->template_ = root->template_;
         p.to->RefreshActiveInHierarchy();
     }
     if (!root->template_) {
-        std::vector<Component*> active;
-        for (Component* c : copied)
-            if (c->owner_->activeInHierarchy_) active.push_back(c);
-        ActivateComponents(std::move(active));
+        std::erase_if(copied, [](const Component* c) { return !c->owner_->activeInHierarchy_; });
+        ActivateComponents(copied);
     }
+    --cloneDepth_;
     return root;
 }
 
@@ -261,7 +272,7 @@ GameObject* World::Instantiate(const GameObject* original, const Vec3& position,
     if (batchDepth_ == 0 && !batched_.empty()) {
         std::vector<Component*> list;
         list.swap(batched_);
-        ActivateComponents(std::move(list));
+        ActivateComponents(list);
     }
     return copy;
 }
@@ -353,12 +364,9 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNow(GameObject* root) {
-    std::vector<GameObject*> subtree;
-    std::function<void(GameObject*)> collect = [&](GameObject* o) {
-        subtree.push_back(o);
-        for (Transform* t : o->transform.children_) collect(t->gameObject());
-    };
-    collect(root);
+    std::vector<GameObject*> subtree{root};
+    for (std::size_t i = 0; i < subtree.size(); ++i)  // breadth first: parents before children
+        for (Transform* t : subtree[i]->transform.children_) subtree.push_back(t->gameObject());
     for (GameObject* o : subtree) o->destroying_ = true;
     // Disabled calls first for the whole subtree, then the destroyed calls, parents first.
     for (GameObject* o : subtree)
@@ -471,17 +479,18 @@ void World::RemoveSystem(FrameSystem* system) {
 }
 
 void World::InsertIntoPhaseLists(Component* c) {
-    unsigned mask = c->PhaseMask();
+    auto before = [](const Component* x, const Component* y) {
+        return x->order_ != y->order_ ? x->order_ < y->order_ : x->seq_ < y->seq_;
+    };
     for (unsigned p = 0; p < 3; ++p) {
-        if (!(mask & (1u << p))) continue;
+        if (!(c->phaseMask_ & (1u << p))) continue;
         auto& list = phaseLists_[p];
-        int order = c->Order();
-        auto it =
-            std::upper_bound(list.begin(), list.end(), c, [order](const Component* x, const Component* y) {
-                int oy = y->Order();
-                return order != oy ? order < oy : x->seq_ < y->seq_;
-            });
-        list.insert(it, c);
+        // Usually the newest component of the highest order so far: it goes at the end.
+        if (list.empty() || before(list.back(), c)) {
+            list.push_back(c);
+        } else {
+            list.insert(std::upper_bound(list.begin(), list.end(), c, before), c);
+        }
     }
 }
 
@@ -490,10 +499,11 @@ void World::RunStarts() {
     for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
         std::vector<Component*> queue;
         queue.swap(startQueue_);
-        std::stable_sort(queue.begin(), queue.end(), [](const Component* a, const Component* b) {
-            int oa = a->Order(), ob = b->Order();
-            return oa != ob ? oa < ob : a->seq_ < b->seq_;
-        });
+        auto byOrder = [](const Component* a, const Component* b) {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+        };
+        if (!std::is_sorted(queue.begin(), queue.end(), byOrder))
+            std::sort(queue.begin(), queue.end(), byOrder);
         for (Component* c : queue) {
             c->startQueued_ = false;
             if (c->destroying_ || c->started_) continue;

@@ -156,11 +156,24 @@ class World {
 
     GameObject* NewObject(std::string name, Transform* parent, bool asTemplate);
     void AttachComponent(GameObject* owner, std::unique_ptr<Component> component);
-    void ActivateComponents(std::vector<Component*> components);
+    void ActivateComponents(std::vector<Component*>& components);
     void DeactivateSubtree(GameObject* root);
     void CollectSubtreeComponents(GameObject* root, std::vector<Component*>& out, bool onlyActive) const;
     void QueueStart(Component* c);
     void OnComponentEnabledChanged(Component* c);
+    struct CloneState {
+        struct Pair {
+            const GameObject* from;
+            GameObject* to;
+        };
+        std::vector<Pair> pairs;
+        RefRemap::Table remap;
+        std::vector<EntityId> reservedIds;
+        std::vector<Component*> copied;
+    };
+    std::vector<std::unique_ptr<CloneState>> clonePool_;
+    std::size_t cloneDepth_ = 0;
+    void CopyObjectTree(const GameObject* src, Transform* dstParent, CloneState& state);
     GameObject* CloneTree(const GameObject* original, Transform* parent, bool keepWorld);
 
     void RunStarts();
