@@ -101,6 +101,8 @@ class GameController : public engine::Behaviour<GameController> {
     void OpenSocialPage(const char* key, const std::string& appLink, const std::string& webLink);
 
     int pauseListener = 0;
+    // Revive() has asked for a reward that has not arrived yet.
+    bool revivePending = false;
 };
 
 }  // namespace crease

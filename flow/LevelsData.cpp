@@ -1,0 +1,22 @@
+// The loop rule of the level catalogue.
+#include "flow/LevelsData.h"
+
+namespace crease {
+
+int LevelsData::GetLevelPrefabIndexFromLoop(int level) const {
+    const int n = LevelsCount();
+    const int s = indexOfFirstLevelInLoop;
+    // A level below 1 or a loop start outside the catalogue has no template; the numbers come from
+    // the preference store and an authored file, so they are refused rather than trusted.
+    if (n == 0 || level < 1 || s < 0 || s >= n) return -1;
+    if (level <= n) return level - 1;
+    return s + (level - n - 1) % (n - s);
+}
+
+engine::GameObject* LevelsData::GetLevelPrefabFromLevel(int level) const {
+    const int index = GetLevelPrefabIndexFromLoop(level);
+    if (index < 0) return nullptr;
+    return levelPrefabs[static_cast<std::size_t>(index)].Get();
+}
+
+}  // namespace crease
