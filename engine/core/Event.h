@@ -74,6 +74,11 @@ class EventHook {
                             }});
     }
     void RemoveAllListeners() { entries_.clear(); }
+    // Drops every entry that targets `target` (a subscriber leaving a hook it joined).
+    void RemoveListeners(const Component* target) {
+        if (target == nullptr) return;
+        std::erase_if(entries_, [target](const Entry& e) { return e.hasTarget && e.target.Get() == target; });
+    }
     std::size_t Count() const { return entries_.size(); }
 
     void Invoke(Args... args) const {
