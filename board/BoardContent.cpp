@@ -1,0 +1,247 @@
+// The board's authored content. Values here are the designer's: the curves' timing, the sizes, the
+// camera's framing reference points; the comments say what each was tuned for.
+#include "board/BoardContent.h"
+
+#include <sstream>
+#include <vector>
+
+#include "behaviours/SelfDestruct.h"
+#include "board/Click.h"
+#include "board/Tile.h"
+#include "board/TileColorData.h"
+#include "board/TileCounter.h"
+#include "board/UndoMove.h"
+#include "camera/CameraController.h"
+#include "camera/CameraFollower.h"
+#include "camera/CameraShake.h"
+#include "engine/core/Log.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace crease {
+
+namespace {
+
+// The number's text: white and bold on every tile colour (the palette keeps them readable), lying
+// in the tile's top face. A text faces -z; turned +90 degrees about x it faces up (+y) with its top
+// towards +z, the top of the screen.
+constexpr engine::Vec3 TextEuler{90.0f, 0.0f, 0.0f};
+constexpr float TextHeightAboveTile = 0.06f;
+constexpr int TextFontSize = 10;
+constexpr float TextCharacterSize = 0.032f;  // four digits fit inside the 0.92 square
+
+engine::TextMesh* AddFlatText(engine::GameObject* owner, const std::string& text, float characterSize) {
+    auto* mesh = owner->AddComponent<engine::TextMesh>(text);
+    mesh->color = engine::Color::White();
+    mesh->fontSize = TextFontSize;
+    mesh->characterSize = characterSize;
+    mesh->bold = true;
+    mesh->anchor = engine::TextMesh::Anchor::MiddleCenter;
+    mesh->alignment = engine::TextMesh::Alignment::Center;
+    return mesh;
+}
+
+engine::GameObject* CreateTilesObject(engine::World& world, engine::GameObject* level) {
+    // At the origin, unrotated and unscaled: the board mixes tiles' local and world positions.
+    return world.CreateObject("Tiles", &level->transform);
+}
+
+engine::GameObject* CreateLevelRoot(engine::World& world, const BoardScene& scene) {
+    engine::GameObject* root = world.CreateTemplate("Level");
+    auto* counter = root->AddComponent<TileCounter>();
+    auto* click = root->AddComponent<Click>();
+    auto* undo = root->AddComponent<UndoMove>();
+    click->tileCounter = counter;
+    click->pivotPoint = scene.pivot;
+    click->tile = scene.tileTemplate;
+    click->tileColorData = scene.tileColorData;
+    click->flipCurve = scene.flipCurve;
+    click->invalidFlipCurve = scene.invalidFlipCurve;
+    click->mergeParticleEffectPrefab = scene.mergeEffectTemplate;
+    undo->tileCounter = counter;
+    undo->click = click;
+    undo->tile = scene.tileTemplate;
+    return root;
+}
+
+}  // namespace
+
+engine::AnimationCurve FlipCurve() {
+    // 0.35 s, slow at both ends: the tiles lift off gently and settle, the merge comes at 95 %.
+    return engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 0.35f, 1.0f);
+}
+
+engine::AnimationCurve InvalidFlipCurve() {
+    // A lift of about a fifth of a right angle and back in 0.3 s: enough to read as "no", ending
+    // at exactly 0 so the tiles land where they were.
+    return engine::AnimationCurve(
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.15f, 0.12f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f, 0.0f}});
+}
+
+engine::GameObject* CreateTileTemplate(engine::World& world, const std::shared_ptr<TileColorData>& colours,
+                                       int number) {
+    engine::GameObject* tile = world.CreateTemplate("Tile");
+    tile->tag = "Tile";
+    tile->SetLayer(engine::Layers::NameToLayer("Tile"));
+    engine::MaterialPtr material = colours ? colours->MaterialFor(number) : nullptr;
+    if (!material) material = engine::Material::Create("Tile", engine::Color::White());
+    auto* behaviour = tile->AddComponent<Tile>();
+    behaviour->tileMaterial = material;
+    behaviour->tileColorData = colours;
+    tile->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Box, TileMeshSize);
+    tile->AddComponent<engine::BoxCollider>()->size = TileColliderSize;
+    engine::GameObject* text = world.CreateObject("Text", &tile->transform);
+    text->transform.SetLocalPosition({0.0f, TextHeightAboveTile, 0.0f});
+    text->transform.SetLocalRotation(engine::Quat::Euler(TextEuler));
+    AddFlatText(text, std::to_string(number), TextCharacterSize);
+    return tile;
+}
+
+engine::GameObject* CreateMergeEffectTemplate(engine::World& world) {
+    // A flat square a little larger than a tile, floating just above its number; the merge lifts it
+    // by its scale's y. It fades out in half a second and removes itself soon after.
+    engine::GameObject* effect = world.CreateTemplate("MergeEffect");
+    effect->transform.SetLocalScale({1.1f, 0.08f, 1.1f});
+    engine::MaterialPtr material = engine::Material::Create("MergeEffect", engine::Color::White());
+    material->transparent = true;
+    material->unlit = true;
+    effect->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Plane);
+    effect->AddComponent<SelfDestruct>()->time = MergeEffectLifetime;
+    return effect;
+}
+
+BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours) {
+    BoardScene scene;
+    scene.tileColorData = colours ? std::move(colours) : TileColorData::Load(TileColorData::DefaultPath());
+    scene.tileTemplate = CreateTileTemplate(world, scene.tileColorData);
+    scene.mergeEffectTemplate = CreateMergeEffectTemplate(world);
+    scene.pivot = world.CreateObject("Pivot");
+    // What the swipe's ray hits: a thin slab just under the tiles, far larger than any board, so a
+    // swipe that starts in a gap still finds the tiles around it.
+    scene.raycastPlane = world.CreateObject("RaycastPlane");
+    scene.raycastPlane->SetLayer(engine::Layers::NameToLayer("Raycast Only"));
+    scene.raycastPlane->transform.SetPosition({0.0f, -0.1f, 0.0f});
+    scene.raycastPlane->AddComponent<engine::BoxCollider>()->size = {500.0f, 0.02f, 500.0f};
+    scene.flipCurve = FlipCurve();
+    scene.invalidFlipCurve = InvalidFlipCurve();
+    return scene;
+}
+
+CameraRig CreateCameraRig(engine::World& world) {
+    CameraRig rig;
+    rig.target = world.CreateObject("CameraTarget");
+    rig.root = world.CreateObject("CameraRig");
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera", &rig.root->transform);
+    cameraObject->tag = "MainCamera";
+    // Straight down: +90 degrees about x turns the view direction (+z) to -y and the camera's up
+    // (+y) to +z, so world +x is the right of the screen and +z its top.
+    cameraObject->transform.SetLocalPosition({0.0f, CameraHeight, 0.0f});
+    cameraObject->transform.SetLocalRotation(engine::Quat::Euler(90.0f, 0.0f, 0.0f));
+    rig.camera = cameraObject->AddComponent<engine::Camera>();
+    rig.camera->orthographic = true;
+    rig.camera->orthographicSize = 5.0f;
+    rig.camera->nearClipPlane = 0.3f;
+    rig.camera->farClipPlane = 100.0f;
+    rig.camera->backgroundColor = engine::Color::FromHex(0xF2EEE6);
+    cameraObject->AddComponent<CameraShake>();
+
+    rig.follower = rig.root->AddComponent<CameraFollower>();
+    rig.follower->target = rig.target;
+    rig.controller = rig.root->AddComponent<CameraController>();
+    rig.controller->mainCamera = rig.camera;
+    rig.controller->cameraFollower = rig.follower;
+    // The size for a board's width between tile centres: 4.75 for one column (also the smallest
+    // size, which keeps eight rows in view), 8.4 for eight columns. The multiplier falls with the
+    // aspect ratio along a secant of 0.5625 / a between a tall phone (0.45) and a square (1), so in
+    // portrait the view is always a little wider than the board; landscape screens land on the
+    // smallest size, where the width is ample.
+    rig.controller->tileWidthOrthoSize1 = {0.0f, 4.75f};
+    rig.controller->tileWidthOrthoSize2 = {7.0f, 8.4f};
+    rig.controller->aspectRatioOrthoMultiplier1 = {0.45f, 1.25f};
+    rig.controller->aspectRatioOrthoMultiplier2 = {1.0f, 0.5625f};
+    return rig;
+}
+
+engine::GameObject* CreateLevelTemplate(engine::World& world, const LevelDefinition& level,
+                                        const BoardScene& scene) {
+    engine::GameObject* root = CreateLevelRoot(world, scene);
+    engine::GameObject* tiles = CreateTilesObject(world, root);
+    if (!scene.tileTemplate) {
+        engine::Log::Error("CreateLevelTemplate: the scene has no tile template");
+        return root;
+    }
+    for (const BoardTile& t : level.tiles) {
+        engine::GameObject* copy = world.Instantiate(scene.tileTemplate, {t.x, 0.0f, t.z},
+                                                     engine::Quat::Identity(), &tiles->transform);
+        // The number travels as the child text, as a designer types it; the tile reads it when it
+        // starts. The material is the number's own shared one.
+        if (auto* text = copy->GetComponentInChildren<engine::TextMesh>(true))
+            text->text = std::to_string(t.number);
+        engine::MaterialPtr material =
+            scene.tileColorData ? scene.tileColorData->MaterialFor(t.number) : nullptr;
+        if (material) {
+            copy->GetComponent<engine::MeshRenderer>()->sharedMaterial = material;
+            copy->GetComponent<Tile>()->tileMaterial = material;
+        }
+    }
+    return root;
+}
+
+engine::GameObject* CreateErrorLevelTemplate(engine::World& world, const std::string& problem,
+                                             const BoardScene& scene) {
+    engine::GameObject* root = CreateLevelRoot(world, scene);
+    CreateTilesObject(world, root);
+    // Lies where the camera looks when there are no tiles to frame; dark on the light background.
+    engine::GameObject* message = world.CreateObject("LevelError", &root->transform);
+    message->transform.SetLocalPosition({0.0f, 0.1f, 0.0f});
+    message->transform.SetLocalRotation(engine::Quat::Euler(TextEuler));
+    engine::TextMesh* text =
+        AddFlatText(message, "This level cannot be played:\n" + WrapText(problem, 34), 0.022f);
+    text->color = engine::Color::FromHex(0x8E1B10);
+    text->bold = false;
+    return root;
+}
+
+engine::GameObject* LoadLevelTemplate(engine::World& world, const std::string& path,
+                                      const BoardScene& scene) {
+    LevelParseResult parsed = LoadLevelFile(path);
+    if (!parsed.Ok()) {
+        engine::Log::Error("Level file " + parsed.error);
+        return CreateErrorLevelTemplate(world, parsed.error, scene);
+    }
+    return CreateLevelTemplate(world, *parsed.level, scene);
+}
+
+std::string WrapText(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t lineLength = 0;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        // A word longer than a line (a path) is cut where the line ends.
+        while (word.size() > width) {
+            if (lineLength > 0) {
+                out += '\n';
+                lineLength = 0;
+            }
+            out += word.substr(0, width);
+            word.erase(0, width);
+            lineLength = width;
+        }
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            out += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+    }
+    return out;
+}
+
+}  // namespace crease

@@ -1,0 +1,89 @@
+// The board's authored content, built in code: the tile and merge-effect templates, the pivot, the
+// "Raycast Only" collider under the board, the camera rig with its framing reference points and
+// the "CameraError" shake, the fold curves, and level templates made from level files.
+//
+// The game scene builds a BoardScene and a CameraRig once per scene load, inside the scene's
+// creation batch, and the game controller instantiates a level template made with
+// CreateLevelTemplate (or LoadLevelTemplate) under the scene root. Everything made here is what
+// the editor would have authored; nothing here runs game logic of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "board/LevelFile.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+
+namespace crease {
+
+class CameraController;
+class CameraFollower;
+class TileColorData;
+
+// --- the authored values
+
+// Fold progress against seconds: a quick eased flip from 0 to 1.
+engine::AnimationCurve FlipCurve();
+// The refusal: a small swing up and back to exactly 0.
+engine::AnimationCurve InvalidFlipCurve();
+
+// Sizes of a tile; adjacent tile centres are 1 apart, so the colliders of neighbours touch and the
+// meshes leave a small gap between the squares.
+inline constexpr engine::Vec3 TileMeshSize{0.92f, 0.1f, 0.92f};
+inline constexpr engine::Vec3 TileColliderSize{1.0f, 0.1f, 1.0f};
+// Where the camera sits above its rig, looking straight down.
+inline constexpr float CameraHeight = 20.0f;
+// How long a merge effect stays before it removes itself; its fades take half a second.
+inline constexpr float MergeEffectLifetime = 1.0f;
+
+// The pieces of the game scene that every level's board refers to.
+struct BoardScene {
+    engine::GameObject* tileTemplate = nullptr;         // "Tile": a template
+    engine::GameObject* mergeEffectTemplate = nullptr;  // "MergeEffect": a template
+    engine::GameObject* pivot = nullptr;                // "Pivot", at the origin
+    engine::GameObject* raycastPlane = nullptr;         // "RaycastPlane", on the layer "Raycast Only"
+    std::shared_ptr<TileColorData> tileColorData;
+    engine::AnimationCurve flipCurve;
+    engine::AnimationCurve invalidFlipCurve;
+};
+
+// The camera rig: "CameraRig" (CameraFollower, CameraController) following "CameraTarget", with
+// the orthographic "Main Camera" (tagged "MainCamera", with the "CameraError" shake) above it.
+struct CameraRig {
+    engine::GameObject* root = nullptr;
+    engine::GameObject* target = nullptr;
+    engine::Camera* camera = nullptr;
+    CameraController* controller = nullptr;
+    CameraFollower* follower = nullptr;
+};
+
+// A template tile showing `number`: the number's material (from `colours`, or a plain white one),
+// the box collider on "Tile", the child "Text" lying flat and facing the camera.
+engine::GameObject* CreateTileTemplate(engine::World& world, const std::shared_ptr<TileColorData>& colours,
+                                       int number = 2);
+engine::GameObject* CreateMergeEffectTemplate(engine::World& world);
+// The templates, the pivot and the "Raycast Only" collider. Without colours, the asset at
+// TileColorData::DefaultPath() is loaded (with its fallback).
+BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours = nullptr);
+CameraRig CreateCameraRig(engine::World& world);
+
+// A level template: "Level" (TileCounter, Click, UndoMove) with the child "Tiles" holding a copy of
+// the tile template for each tile, its number given through its child text.
+engine::GameObject* CreateLevelTemplate(engine::World& world, const LevelDefinition& level,
+                                        const BoardScene& scene);
+// The board of a level that could not be read: no tiles, and a text in view that names the problem.
+engine::GameObject* CreateErrorLevelTemplate(engine::World& world, const std::string& problem,
+                                             const BoardScene& scene);
+// Reads a level file into a template; a file that cannot be read or parsed gives the error board
+// and logs the error (which names the file, the line and the column).
+engine::GameObject* LoadLevelTemplate(engine::World& world, const std::string& path, const BoardScene& scene);
+
+// Breaks a message into lines of at most `width` characters at spaces, for world texts.
+std::string WrapText(const std::string& text, std::size_t width);
+
+}  // namespace crease
