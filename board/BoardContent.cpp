@@ -221,15 +221,18 @@ std::string WrapText(const std::string& text, std::size_t width) {
     std::istringstream words(text);
     std::string word;
     while (words >> word) {
-        // A word longer than a line (a path) is cut where the line ends.
+        // A word longer than a line (a path) is cut after its last slash that fits, or where the
+        // line ends, so that a file's own name stays in one piece.
         while (word.size() > width) {
             if (lineLength > 0) {
                 out += '\n';
                 lineLength = 0;
             }
-            out += word.substr(0, width);
-            word.erase(0, width);
-            lineLength = width;
+            std::size_t cut = word.rfind('/', width - 1);
+            cut = cut == std::string::npos || cut == 0 ? width : cut + 1;
+            out += word.substr(0, cut);
+            word.erase(0, cut);
+            lineLength = cut;
         }
         if (lineLength > 0 && lineLength + 1 + word.size() > width) {
             out += '\n';

@@ -29,6 +29,15 @@
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/Runtime.h"
 
+namespace crease {
+
+// Boards print as "x,z=num" in failure messages.
+inline void PrintTo(const BoardTile& t, std::ostream* os) {
+    *os << FormatCoordinate(t.x) << "," << FormatCoordinate(t.z) << "=" << t.number;
+}
+
+}  // namespace crease
+
 namespace crease::testing {
 
 class BoardTestScene : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "services/VibrationManager.h"
 
 namespace crease {
 
@@ -27,10 +28,6 @@ namespace {
 
 // How far the swipe's start ray looks for the board's "Raycast Only" collider.
 constexpr float SwipeRayLength = 1000.0f;
-
-// The haptic tap of a merge. The feedback service arrives with the game flow; until then a merge is
-// silent under the finger.
-void PlayMergeHaptic() {}
 
 float Mean(const std::vector<float>& values) {
     float sum = 0.0f;
@@ -359,7 +356,8 @@ void Click::CreateNewTiles() {
                 FadeMaterialColor(effectMaterial, newColour.WithAlpha(0.0f), alphaFadeTime, alphaFadeDelay));
         }
     }
-    PlayMergeHaptic();
+    // Once for the whole merge; a running multi-vibration (a level-end burst) carries on.
+    VibrationManager::Vibrate(VibrationType::MediumImpact, false);
     ResetLists();
     ++numOfSwipes;
     for (const engine::Ref<engine::GameObject>& ref : counter->playableTiles)

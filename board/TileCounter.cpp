@@ -2,7 +2,7 @@
 // and haptic play out before the level-complete sequence takes over the screen.
 #include "board/TileCounter.h"
 
-#include "board/LevelCompletion.h"
+#include "flow/GameController.h"
 
 namespace crease {
 
@@ -18,7 +18,9 @@ void TileCounter::Update() {
 }
 
 void TileCounter::Win() {
-    if (playableTiles.size() == 1) CompleteLevel();
+    if (playableTiles.size() != 1) return;
+    // A board without a game controller (a tool's scene) has no one to tell.
+    if (GameController* controller = GameController::Instance.Get()) controller->LevelComplete();
 }
 
 }  // namespace crease

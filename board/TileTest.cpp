@@ -26,6 +26,10 @@ struct GroupCase {
     std::vector<Cell> expected;  // in search order
 };
 
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GroupSearch : public BoardTestScene, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(GroupSearch, FindsTheGroupInDepthFirstOrder) {

@@ -1,0 +1,199 @@
+// The authored board content: the camera frames every board size in portrait and landscape, a
+// level file that cannot be read gives the error board, the tile colour asset and its fallback.
+#include "board/BoardContent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "board/BoardTestScene.h"
+
+namespace crease::testing {
+namespace {
+
+struct FramingCase {
+    int width;
+    int height;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const FramingCase& c, std::ostream* os) {
+    *os << c.columns << "x" << c.rows << " at " << c.width << "x" << c.height;
+}
+
+class Framing : public BoardTestScene, public ::testing::WithParamInterface<FramingCase> {};
+
+// Every tile, edges included, lies inside the view with a margin of at least 3 % of the view on
+// each side, whatever the board's size and the screen's shape.
+TEST_P(Framing, EveryTileIsInViewWithAMargin) {
+    const FramingCase& c = GetParam();
+    engine::Screen::SetResolution(c.width, c.height);
+    std::vector<BoardTile> tiles;
+    for (int r = 0; r < c.rows; ++r)
+        for (int col = 0; col < c.columns; ++col)
+            tiles.push_back({-(c.columns - 1) / 2.0f + col, (c.rows - 1) / 2.0f - r, 2});
+    Build(tiles);
+    constexpr float margin = 0.03f;
+    for (const BoardTile& t : tiles) {
+        for (float dx : {-0.5f, 0.5f}) {
+            for (float dz : {-0.5f, 0.5f}) {
+                engine::Vec3 v = rig.camera->WorldToViewportPoint({t.x + dx, 0.0f, t.z + dz});
+                EXPECT_GE(v.x, margin) << t.x + dx << ", " << t.z + dz;
+                EXPECT_LE(v.x, 1 - margin) << t.x + dx << ", " << t.z + dz;
+                EXPECT_GE(v.y, margin) << t.x + dx << ", " << t.z + dz;
+                EXPECT_LE(v.y, 1 - margin) << t.x + dx << ", " << t.z + dz;
+            }
+        }
+    }
+    // World +x is the right of the screen and +z its top.
+    engine::Vec3 centre = rig.camera->WorldToViewportPoint({0, 0, 0});
+    EXPECT_LT(rig.camera->WorldToViewportPoint({-1, 0, 0}).x, centre.x);
+    EXPECT_GT(rig.camera->WorldToViewportPoint({0, 0, 1}).y, centre.y);
+}
+
+std::vector<FramingCase> AllSizes() {
+    std::vector<FramingCase> out;
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}})
+        for (int columns = 1; columns <= 8; ++columns)
+            for (int rows = 1; rows <= 8; ++rows) out.push_back({w, h, columns, rows});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, Framing, ::testing::ValuesIn(AllSizes()),
+                         [](const ::testing::TestParamInfo<FramingCase>& p) {
+                             return std::to_string(p.param.columns) + "x" + std::to_string(p.param.rows) +
+                                    "At" + std::to_string(p.param.width) + "x" +
+                                    std::to_string(p.param.height);
+                         });
+
+class LevelTemplates : public BoardTestScene {};
+
+TEST_F(LevelTemplates, CarryTheNumberAsTextAndTheNumbersMaterial) {
+    Build({{0.5f, 0.5f, 64}, {1.5f, 0.5f, 2}});
+    engine::Transform* tiles = levelTemplate->transform.Find("Tiles");
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_EQ(tiles->ChildCount(), 2);
+    EXPECT_TRUE(tiles->gameObject()->IsTemplate());
+    EXPECT_EQ(TextOf(tiles->GetChild(0)->gameObject()), "64");
+    EXPECT_EQ(RendererOf(tiles->GetChild(0)->gameObject())->sharedMaterial, colours->tileColors[5]);
+    // The copy in play: a registry, a swipe controller and an undo history wired to each other.
+    EXPECT_EQ(click->tileCounter.Get(), counter);
+    EXPECT_EQ(undo->click.Get(), click);
+    EXPECT_EQ(click->tileParent.Get(), world().Find("Tiles"));
+    EXPECT_EQ(Board(), (std::vector<BoardTile>{{0.5f, 0.5f, 64}, {1.5f, 0.5f, 2}}));
+}
+
+TEST_F(LevelTemplates, AFileThatDoesNotParseGivesTheErrorBoard) {
+    const std::string path = std::string(CREASE_SOURCE_DIR) + "/tests/fixtures/levels/bad-token.txt";
+    {
+        engine::World::CreationBatch batch(world());
+        scene = CreateBoardScene(world(), colours);
+        rig = CreateCameraRig(world());
+        levelObject = world().Instantiate(LoadLevelTemplate(world(), path, scene));
+    }
+    runtime.RunFrames(2);
+    counter = levelObject->GetComponent<TileCounter>();
+    EXPECT_TRUE(counter->playableTiles.empty());
+    const engine::TextMesh* text = levelObject->GetComponentInChildren<engine::TextMesh>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text.find("bad-token.txt"), std::string::npos) << text->text;
+    LevelParseResult parsed = LoadLevelFile(path);
+    ASSERT_FALSE(parsed.Ok());
+    EXPECT_EQ(LogCount("Level file " + parsed.error), 1);
+    // The message is in view where the camera looks when there is nothing to frame.
+    engine::Vec3 v = rig.camera->WorldToViewportPoint(text->transform().Position());
+    EXPECT_NEAR(v.x, 0.5f, 0.01f);
+    EXPECT_NEAR(v.y, 0.5f, 0.01f);
+}
+
+TEST(WrapText, BreaksAtSpacesAndCutsWordsLongerThanALine) {
+    EXPECT_EQ(WrapText("one two three", 7), "one two\nthree");
+    EXPECT_EQ(WrapText("abcdefghij xy", 4), "abcd\nefgh\nij\nxy");
+    EXPECT_EQ(WrapText("/levels/bad-token.txt:3:5: oops", 16), "/levels/\nbad-token.txt:3:\n5: oops");
+    EXPECT_EQ(WrapText("", 4), "");
+}
+
+class TileColours : public ::testing::Test {
+  protected:
+    TileColours() {
+        engine::Log::SetEcho(false);
+        engine::Log::Clear();
+    }
+    ~TileColours() override {
+        for (const auto& p : written) std::filesystem::remove(p);
+        engine::Log::SetEcho(true);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("crease-colours-" + name);
+        std::ofstream(path) << text;
+        written.push_back(path);
+        return path.string();
+    }
+    std::vector<std::filesystem::path> written;
+};
+
+TEST_F(TileColours, TheShippedAssetHasElevenDistinctOpaqueColours) {
+    auto data = TileColorData::Load(TileColorData::DefaultPath());
+    EXPECT_TRUE(engine::Log::Lines().empty());
+    ASSERT_GE(data->tileColors.size(), TileColorData::MinimumEntries);
+    std::set<std::tuple<float, float, float>> seen;
+    for (const auto& m : data->tileColors) {
+        EXPECT_EQ(m->color.a, 1.0f);
+        seen.insert({m->color.r, m->color.g, m->color.b});
+    }
+    EXPECT_EQ(seen.size(), data->tileColors.size());
+    // The built-in fallback is the same table.
+    auto builtIn = TileColorData::BuiltIn();
+    for (std::size_t i = 0; i < TileColorData::MinimumEntries; ++i)
+        EXPECT_EQ(builtIn->tileColors[i]->color, data->tileColors[i]->color) << i;
+}
+
+struct BadColourFile {
+    const char* name;
+    const char* text;  // null: the file does not exist
+    const char* problem;
+};
+
+class BadTileColours : public TileColours, public ::testing::WithParamInterface<BadColourFile> {};
+
+TEST_P(BadTileColours, AreReportedByNameAndFallBackToTheBuiltInColours) {
+    const BadColourFile& c = GetParam();
+    std::string path = c.text ? Write(c.name, c.text) : "/nonexistent/crease/TileColorData.json";
+    auto data = TileColorData::Load(path);
+    ASSERT_EQ(engine::Log::Lines().size(), 1u);
+    const engine::LogLine& line = engine::Log::Lines()[0];
+    EXPECT_EQ(line.level, engine::LogLevel::Error);
+    EXPECT_NE(line.text.find(path), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find(c.problem), std::string::npos) << line.text;
+    ASSERT_EQ(data->tileColors.size(), TileColorData::MinimumEntries);
+    EXPECT_EQ(data->tileColors[0]->color, TileColorData::BuiltIn()->tileColors[0]->color);
+}
+
+std::string Entries(int count, const char* colour = "#112233") {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += std::string(i ? "," : "") + "{\"color\": \"" + colour + "\"}";
+    return out;
+}
+
+const std::string TooFew = "{\"tileColors\": [" + Entries(10) + "]}";
+const std::string BadHex = "{\"tileColors\": [" + Entries(11, "#12345") + "]}";
+const std::string WrongNumber =
+    "{\"tileColors\": [{\"number\": 4, \"color\": \"#112233\"}," + Entries(10) + "]}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, BadTileColours,
+    ::testing::Values(BadColourFile{"Missing", nullptr, "cannot be read"},
+                      BadColourFile{"NotJson", "{\"tileColors\": [", "not valid JSON"},
+                      BadColourFile{"NoArray", "{\"colours\": []}", "expected a \"tileColors\" array"},
+                      BadColourFile{"TooFew", TooFew.c_str(), "at least 11"},
+                      BadColourFile{"BadHex", BadHex.c_str(), "tileColors[0]"},
+                      BadColourFile{"WrongNumber", WrongNumber.c_str(), "\"number\" must be 2"}),
+    [](const ::testing::TestParamInfo<BadColourFile>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace crease::testing
