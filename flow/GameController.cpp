@@ -2,6 +2,7 @@
 #include "flow/GameController.h"
 
 #include "behaviours/Utils.h"
+#include "camera/CameraController.h"
 #include "consent/AdManager.h"
 #include "consent/AnalyticsManager.h"
 #include "engine/app/Application.h"
@@ -151,7 +152,9 @@ engine::Routine GameController::LevelCompleteRoutine() {
     SoundManager::PlaySound(ServiceClip(&SoundManager::levelComplete), 1.0f);
     if (engine::GameObject* confetti = levelCompleteConfettiPrefab.Get()) {
         // Under the camera rig's top object, so that the burst moves with the camera.
-        engine::Camera* camera = engine::Camera::Main();
+        CameraController* cameras = CameraController::Instance.Get();
+        engine::Camera* camera = cameras ? cameras->mainCamera.Get() : nullptr;
+        if (!camera) camera = engine::Camera::Main();
         if (camera) {
             engine::Transform* rig = Utils::RootParent(&camera->transform());
             world().Instantiate(confetti, rig, false);

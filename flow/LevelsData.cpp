@@ -3,6 +3,16 @@
 
 namespace crease {
 
+engine::GameObject* LevelPrefab::Get() const {
+    if (!made) {
+        made = true;
+        if (make) prefab = make();
+        // What the maker captured (the scene's board pieces) is not needed once the template exists.
+        make = nullptr;
+    }
+    return prefab.Get();
+}
+
 int LevelsData::GetLevelPrefabIndexFromLoop(int level) const {
     const int n = LevelsCount();
     const int s = indexOfFirstLevelInLoop;

@@ -3,6 +3,7 @@
 // template on once the player is past the last one.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -10,14 +11,33 @@
 
 namespace crease {
 
+// One entry of the catalogue: a board template, either ready or made the first time it is asked
+// for, so that loading the game scene builds only the board it plays.
+class LevelPrefab {
+  public:
+    using Maker = std::function<engine::GameObject*()>;
+
+    LevelPrefab() = default;
+    LevelPrefab(engine::GameObject* ready) : prefab(ready), made(true) {}
+    explicit LevelPrefab(Maker maker) : make(std::move(maker)) {}
+
+    // The template; none when it could not be made (or has been destroyed).
+    engine::GameObject* Get() const;
+
+  private:
+    mutable engine::Ref<engine::GameObject> prefab;
+    mutable Maker make;
+    mutable bool made = false;
+};
+
 struct LevelsData {
     // 0-based index of the first template repeated once the catalogue is exhausted.
     int indexOfFirstLevelInLoop = 0;
     // Index 0 is level 1.
-    std::vector<engine::Ref<engine::GameObject>> levelPrefabs;
+    std::vector<LevelPrefab> levelPrefabs;
 
     int LevelsCount() const { return static_cast<int>(levelPrefabs.size()); }
-    // The 0-based template index for a level number (1 or more).
+    // The 0-based template index for a level number (1 or more); -1 when there is none.
     int GetLevelPrefabIndexFromLoop(int level) const;
     // The template for a level number; none for an empty catalogue.
     engine::GameObject* GetLevelPrefabFromLevel(int level) const;

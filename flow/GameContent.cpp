@@ -1,0 +1,85 @@
+// Reading the run's content.
+#include "flow/GameContent.h"
+
+#include "board/TileColorData.h"
+#include "engine/core/Log.h"
+#include "flow/AssetLocator.h"
+#include "flow/GameSettingsFile.h"
+#include "flow/LevelCatalogueFile.h"
+
+namespace crease {
+
+namespace {
+
+engine::AudioClipPtr LoadClip(const std::string& name, engine::GeneratedSound fallback) {
+    const std::string path = AssetLocator::Path("sounds/" + name + ".wav");
+    engine::WavLoadResult loaded = engine::AudioClip::LoadWav(path);
+    if (loaded) return loaded.clip;
+    engine::Log::Warning(loaded.error + "; the built-in " + name + " sound is used");
+    return engine::AudioClip::Generate(fallback);
+}
+
+LevelSource ReadLevel(const std::string& name, const std::string& path) {
+    LevelSource source;
+    source.name = name;
+    LevelParseResult parsed = LoadLevelFile(path);
+    if (parsed.Ok()) {
+        source.level = std::make_shared<const LevelDefinition>(std::move(*parsed.level));
+    } else {
+        source.error = parsed.error;
+        engine::Log::Error(parsed.error);
+    }
+    return source;
+}
+
+}  // namespace
+
+std::vector<LevelSource> GameContent::LoadLevels(const std::vector<std::string>& files) {
+    std::vector<LevelSource> levels;
+    levels.reserve(files.size());
+    for (const std::string& file : files) levels.push_back(ReadLevel(file, file));
+    return levels;
+}
+
+std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
+    auto content = std::make_shared<GameContent>();
+
+    const std::string settingsPath = AssetLocator::Path(SettingsFile);
+    GameSettingsLoad settings = LoadGameSettingsFile(settingsPath);
+    for (const std::string& w : settings.warnings) engine::Log::Warning(w);
+    if (settings.Ok())
+        content->settings = std::move(settings.data);
+    else
+        engine::Log::Error(settings.error + "; the game runs with the settings of a new record");
+
+    if (!levelFile.empty()) {
+        content->levels = LoadLevels({levelFile});
+    } else {
+        const std::string cataloguePath = AssetLocator::Path(CatalogueFile);
+        LevelCatalogueLoad catalogue = LoadLevelCatalogueFile(cataloguePath);
+        for (const std::string& p : catalogue.problems) engine::Log::Error(p);
+        if (!catalogue.Ok()) {
+            engine::Log::Error(catalogue.error);
+            // One board that says what is wrong, rather than a scene with nothing in it.
+            content->levels.push_back({cataloguePath, nullptr, catalogue.error});
+        } else {
+            content->indexOfFirstLevelInLoop = catalogue.indexOfFirstLevelInLoop;
+            for (const LevelCatalogueEntry& entry : catalogue.levels) {
+                if (!entry.error.empty())
+                    content->levels.push_back({entry.file, nullptr, entry.error});
+                else
+                    content->levels.push_back(ReadLevel(entry.file, AssetLocator::Path(entry.file)));
+            }
+            if (content->levels.empty())
+                engine::Log::Warning(cataloguePath + ": the catalogue lists no levels");
+        }
+    }
+
+    content->tileColours = TileColorData::Load(TileColorData::DefaultPath());
+    content->click = LoadClip("click", engine::GeneratedSound::Click);
+    content->levelComplete = LoadClip("levelComplete", engine::GeneratedSound::LevelComplete);
+    content->gameOver = LoadClip("gameOver", engine::GeneratedSound::GameOver);
+    return content;
+}
+
+}  // namespace crease

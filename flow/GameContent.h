@@ -1,0 +1,47 @@
+// The authored content of one run, read once when the game is launched: the settings record, the
+// level catalogue with every level file already parsed, the tile colours and the three sound
+// clips. Every scene load builds its objects from this, so that reloading a level touches no file.
+//
+// Nothing here stops the game: a missing or malformed file is logged as an error that names it,
+// and the content falls back to a new record's defaults, an error board, the built-in colours or a
+// synthesised sound.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/LevelFile.h"
+#include "engine/audio/AudioClip.h"
+#include "flow/GameSettingsData.h"
+
+namespace crease {
+
+class TileColorData;
+
+// One level of the catalogue: its parsed board, or the problem that keeps it from being played.
+struct LevelSource {
+    std::string name;
+    std::shared_ptr<const LevelDefinition> level;
+    std::string error;
+};
+
+struct GameContent {
+    static constexpr const char* SettingsFile = "data/GameSettingsData.json";
+    static constexpr const char* CatalogueFile = "data/LevelsData.json";
+
+    GameSettingsData settings;
+    int indexOfFirstLevelInLoop = 0;
+    std::vector<LevelSource> levels;
+    std::shared_ptr<TileColorData> tileColours;
+    engine::AudioClipPtr click;
+    engine::AudioClipPtr levelComplete;
+    engine::AudioClipPtr gameOver;
+
+    // Reads everything below the asset root. With `levelFile`, that one file is the whole catalogue.
+    static std::shared_ptr<GameContent> Load(const std::string& levelFile = {});
+    // The levels of a catalogue: each entry's file read and parsed (errors logged).
+    static std::vector<LevelSource> LoadLevels(const std::vector<std::string>& files);
+};
+
+}  // namespace crease

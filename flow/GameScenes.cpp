@@ -1,0 +1,81 @@
+// Scene composition.
+#include "flow/GameScenes.h"
+
+#include "board/BoardContent.h"
+#include "board/UndoMove.h"
+#include "consent/AdManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "flow/GameController.h"
+#include "flow/InitializationManager.h"
+#include "flow/ScoreManager.h"
+#include "services/SoundManager.h"
+#include "services/VibrationManager.h"
+#include "ui/Screens.h"
+
+namespace crease {
+
+void BuildStartupScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
+    world.CreateObject("VibrationManager")->AddComponent<VibrationManager>();
+
+    engine::GameObject* soundObject = world.CreateObject("SoundManager");
+    auto* source = soundObject->AddComponent<engine::AudioSource>();
+    auto* sound = soundObject->AddComponent<SoundManager>();
+    sound->source = source;
+    sound->click = content->click;
+    sound->levelComplete = content->levelComplete;
+    sound->gameOver = content->gameOver;
+    sound->settingsData = std::make_shared<const GameSettingsData>(content->settings);
+
+    // Authored disabled: start-up enables it on every run after the first, the consent screen on
+    // the first.
+    world.CreateObject("AdManager")->AddComponent<AdManager>()->SetEnabled(false);
+
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->AddComponent<engine::Camera>();
+
+    world.CreateObject("InitializationManager")->AddComponent<InitializationManager>();
+}
+
+void BuildGameScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
+    world.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
+
+    BoardScene board = CreateBoardScene(world, content->tileColours);
+    CreateCameraRig(world);
+
+    // The catalogue: only the board of the level played is built, when the controller asks for it.
+    auto levels = std::make_shared<LevelsData>();
+    levels->indexOfFirstLevelInLoop = content->indexOfFirstLevelInLoop;
+    levels->levelPrefabs.reserve(content->levels.size());
+    for (std::size_t i = 0; i < content->levels.size(); ++i) {
+        levels->levelPrefabs.emplace_back(LevelPrefab::Maker([&world, board, content, i] {
+            const LevelSource& source = content->levels[i];
+            return source.level ? CreateLevelTemplate(world, *source.level, board)
+                                : CreateErrorLevelTemplate(world, source.error, board);
+        }));
+    }
+
+    engine::GameObject* levelPicker = ui::CreateLevelPickerTemplate(world);
+    auto settings = std::make_shared<GameSettingsData>(content->settings);
+    settings->connectingToOpponentPrefab = ui::CreateConnectingPopUpTemplate(world);
+    settings->raceCountdownPrefab = ui::CreateRaceCountdownTemplate(world);
+    settings->gameOverMenuPrefab = ui::CreateGameOverMenuTemplate(world);
+    settings->reviveMenuPrefab = ui::CreateReviveMenuTemplate(world);
+
+    auto* controller = world.CreateObject("GameController")->AddComponent<GameController>();
+    controller->settingsData = settings;
+    controller->levelsData = levels;
+    controller->fadeOutPrefab = ui::CreateFadeTemplate(world);
+    controller->settingsMenuPrefab = ui::CreateSettingsMenuTemplate(world, levelPicker);
+    controller->levelCompleteConfettiPrefab = ui::CreateConfettiTemplate(world);
+
+    ui::CreateStartScreen(world);
+    ui::CreateHud(world, [] {
+        if (engine::World* w = engine::World::Current())
+            if (UndoMove* undo = w->FindObjectOfType<UndoMove>()) undo->Undo();
+    });
+    ui::CreateCoinCounter(world);
+}
+
+}  // namespace crease

@@ -1,0 +1,203 @@
+// The settings record's JSON form.
+#include "flow/GameSettingsFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace crease {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// One reader per key: each checks the value's type and writes the scratch record, or says what was
+// expected.
+using FieldReader = std::function<std::string(const Json&, GameSettingsData&)>;
+
+FieldReader Bool(bool GameSettingsData::*field) {
+    return [field](const Json& v, GameSettingsData& d) -> std::string {
+        if (!v.is_boolean()) return "expected true or false";
+        d.*field = v.get<bool>();
+        return {};
+    };
+}
+
+FieldReader Float(float GameSettingsData::*field) {
+    return [field](const Json& v, GameSettingsData& d) -> std::string {
+        if (!v.is_number()) return "expected a number";
+        const double x = v.get<double>();
+        if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max())
+            return "expected a finite number";
+        d.*field = static_cast<float>(x);
+        return {};
+    };
+}
+
+FieldReader Int(int GameSettingsData::*field) {
+    return [field](const Json& v, GameSettingsData& d) -> std::string {
+        if (!v.is_number_integer()) return "expected a whole number";
+        const auto x = v.get<long long>();
+        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+            return "expected a whole number within 32 bits";
+        d.*field = static_cast<int>(x);
+        return {};
+    };
+}
+
+std::string ReadGesture(const Json& v, GameSettingsData& d) {
+    if (v.is_string()) {
+        if (auto g = TutorialGestureFromName(v.get<std::string>())) {
+            d.tutorialGesture = *g;
+            return {};
+        }
+    } else if (v.is_number_integer()) {
+        const auto x = v.get<long long>();
+        if (x >= 0 && x <= 6) {
+            d.tutorialGesture = static_cast<TutorialGesture>(x);
+            return {};
+        }
+    }
+    return "expected one of None, Tap, Slide, Joystick, SwipeUp, Hold, Release";
+}
+
+std::string ReadCaption(const Json& v, GameSettingsData& d) {
+    if (v.is_null()) {
+        d.startGameString.reset();
+        return {};
+    }
+    if (!v.is_string()) return "expected a text or null";
+    d.startGameString = v.get<std::string>();
+    return {};
+}
+
+std::string ReadCurve(const Json& v, GameSettingsData& d) {
+    if (!v.is_array()) return "expected a list of keys {\"time\", \"value\", \"inTangent\", \"outTangent\"}";
+    engine::AnimationCurve curve;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& key = v[i];
+        if (!key.is_object()) return "key " + std::to_string(i) + ": expected an object";
+        engine::Keyframe k;
+        const std::pair<const char*, float*> parts[] = {{"time", &k.time},
+                                                        {"value", &k.value},
+                                                        {"inTangent", &k.inTangent},
+                                                        {"outTangent", &k.outTangent}};
+        for (const auto& [name, out] : parts) {
+            auto it = key.find(name);
+            if (it == key.end()) {
+                if (std::strcmp(name, "time") == 0 || std::strcmp(name, "value") == 0)
+                    return "key " + std::to_string(i) + ": \"" + name + "\" is missing";
+                continue;
+            }
+            if (!it->is_number() || !std::isfinite(it->get<double>()))
+                return "key " + std::to_string(i) + ": \"" + name + "\" expected a finite number";
+            *out = static_cast<float>(it->get<double>());
+        }
+        curve.AddKey(k);
+    }
+    d.progressCurve = curve;
+    return {};
+}
+
+const std::map<std::string, FieldReader>& Readers() {
+    static const std::map<std::string, FieldReader> readers{
+        {"allowSound", Bool(&GameSettingsData::allowSound)},
+        {"autoStart", Bool(&GameSettingsData::autoStart)},
+        {"tutorialGesture", ReadGesture},
+        {"startGameString", ReadCaption},
+        {"showConnectingToOpponent", Bool(&GameSettingsData::showConnectingToOpponent)},
+        {"showRaceCountdown", Bool(&GameSettingsData::showRaceCountdown)},
+        {"showGameMenuOnStartGame", Bool(&GameSettingsData::showGameMenuOnStartGame)},
+        {"hideGameMenuOnRoundEnded", Bool(&GameSettingsData::hideGameMenuOnRoundEnded)},
+        {"enableLevelEnd", Bool(&GameSettingsData::enableLevelEnd)},
+        {"levelCompleteCoroutineDelay", Float(&GameSettingsData::levelCompleteCoroutineDelay)},
+        {"levelCompleteRestartDelay", Float(&GameSettingsData::levelCompleteRestartDelay)},
+        {"autoRestartOnGameOver", Bool(&GameSettingsData::autoRestartOnGameOver)},
+        {"showGameOverMenu", Bool(&GameSettingsData::showGameOverMenu)},
+        {"gameOverCoroutineDelay", Float(&GameSettingsData::gameOverCoroutineDelay)},
+        {"gameOverRestartDelay", Float(&GameSettingsData::gameOverRestartDelay)},
+        {"enableReviveMenu", Bool(&GameSettingsData::enableReviveMenu)},
+        {"reviveMenuCoolDownRounds", Int(&GameSettingsData::reviveMenuCoolDownRounds)},
+        {"minPercentOfHighScoreToShowReviveMenu",
+         Float(&GameSettingsData::minPercentOfHighScoreToShowReviveMenu)},
+        {"reviveMenuRandomShowPercent", Float(&GameSettingsData::reviveMenuRandomShowPercent)},
+        {"progressCurve", ReadCurve},
+    };
+    return readers;
+}
+
+}  // namespace
+
+bool ReadSmallTextFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be opened (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::ostringstream buffer;
+    char chunk[4096];
+    std::size_t total = 0;
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        total += static_cast<std::size_t>(in.gcount());
+        if (total > MaxDataFileBytes) {
+            error = path + ": larger than " + std::to_string(MaxDataFileBytes) + " bytes; not a data file";
+            return false;
+        }
+        buffer.write(chunk, in.gcount());
+    }
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
+GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameForErrors) {
+    GameSettingsLoad result;
+    const std::string name(nameForErrors);
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        result.error = name + ": not valid JSON (" + e.what() + ")";
+        return result;
+    }
+    if (!root.is_object()) {
+        result.error = name + ": expected a JSON object of settings";
+        return result;
+    }
+    GameSettingsData scratch;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        auto reader = Readers().find(it.key());
+        if (reader == Readers().end()) {
+            result.warnings.push_back(name + ": \"" + it.key() +
+                                      "\" is not a setting of the record; ignored");
+            continue;
+        }
+        if (std::string problem = reader->second(it.value(), scratch); !problem.empty()) {
+            result.error = name + ": \"" + it.key() + "\": " + problem;
+            return result;
+        }
+    }
+    result.data = std::move(scratch);
+    return result;
+}
+
+GameSettingsLoad LoadGameSettingsFile(const std::string& path) {
+    std::string text;
+    std::string error;
+    if (!ReadSmallTextFile(path, text, error)) {
+        GameSettingsLoad result;
+        result.error = error;
+        return result;
+    }
+    return ParseGameSettings(text, path);
+}
+
+}  // namespace crease

@@ -1,0 +1,36 @@
+// Reading the game settings record from its JSON file (assets/data/GameSettingsData.json): every
+// plain field under its own name, the gesture hint by its name, the caption as text or null, the
+// upgrade curve as a list of keys. The templates the record names are set by the scene.
+//
+// The file is read into a scratch record and installed only when all of it is sound: a missing
+// file, bad JSON or a field of the wrong type gives the defaults of a new record and an error that
+// names the file and the problem. A key the record does not have is only a warning (a typo must
+// not go unnoticed, nor stop the game).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/GameSettingsData.h"
+
+namespace crease {
+
+struct GameSettingsLoad {
+    GameSettingsData data;
+    std::string error;                  // "<file>: <problem>", empty when the file was used
+    std::vector<std::string> warnings;  // "<file>: <problem>"
+
+    bool Ok() const { return error.empty(); }
+};
+
+GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameForErrors);
+GameSettingsLoad LoadGameSettingsFile(const std::string& path);
+
+// The largest settings file read; a record is a few hundred bytes.
+inline constexpr std::size_t MaxDataFileBytes = 1u << 20;
+
+// Reads a whole small text file; false with `error` ("<path>: <problem>") when it cannot.
+bool ReadSmallTextFile(const std::string& path, std::string& text, std::string& error);
+
+}  // namespace crease

@@ -1,0 +1,43 @@
+// Back to the state of an application that has just started.
+#include "flow/RunState.h"
+
+#include "consent/AdManager.h"
+#include "consent/AnalyticsClient.h"
+#include "flow/DeviceInfo.h"
+#include "flow/GameController.h"
+#include "flow/ScoreManager.h"
+#include "services/SoundManager.h"
+#include "services/VibrationManager.h"
+#include "ui/ReviveMenu.h"
+
+namespace crease {
+
+void ResetRunState() {
+    ReviveMenu::ResetRun();
+    for (GameController::Event* e :
+         {&GameController::OnSceneLoadedEvent, &GameController::OnStartGameEvent,
+          &GameController::OnLevelEndStartEvent, &GameController::OnLevelEndCompleteEvent,
+          &GameController::OnLevelCompleteEvent, &GameController::OnGameOverEvent,
+          &GameController::OnRoundEndedEvent, &GameController::OnRevivedEvent})
+        e->Clear();
+    GameController::gameOver = false;
+    GameController::levelComplete = false;
+    ScoreManager::Level = 1;
+    ScoreManager::Score = 0;
+    ScoreManager::HighScore = 0;
+    ScoreManager::CoinsEarnedThisRound = 0;
+    ScoreManager::CoinsEarnedAtLevelEnd = 0;
+    ScoreManager::CoinsEarnedBeforeLevelEnd = 0;
+    ScoreManager::CoinsAtStartOfRound = 0;
+    ScoreManager::LevelEndMultiplier = 1.0f;
+    SoundManager::SoundOn = true;
+    VibrationManager::VibrateOn = false;
+    VibrationManager::AllowVibration = false;
+    AdManager::PersonalizedAds = true;
+    AdManager::UserIsAdult = true;
+    DeviceInfo::AspectRatio = 0.0f;
+    DeviceInfo::DeviceWidth = 0.0f;
+    AnalyticsClient::Current().ClearRun();
+}
+
+}  // namespace crease

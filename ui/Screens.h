@@ -1,0 +1,59 @@
+// The game's screens and effects as the editor would have authored them: the start screen, the
+// HUD, the coin counter, and the templates of the settings menu, the level picker, the game-over
+// and revive menus, the pre-round pop-ups, the fade and the confetti. Buttons are named after what
+// they do (Play, Undo, Settings, Sound, Vibrate, Close, ...), which is how players' scripts reach
+// them; their clicks call the game controller of the loaded scene.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+
+namespace crease {
+
+class StartMenu;
+class GameMenu;
+class CoinMenu;
+class ProgressManager;
+
+namespace ui {
+
+struct StartScreen {
+    StartMenu* menu = nullptr;
+    engine::Button* play = nullptr;
+};
+// "Start Screen": title, gesture hint, caption and the Play button (also started by a hold or a
+// sideways drag on it).
+StartScreen CreateStartScreen(engine::World& world);
+
+struct Hud {
+    GameMenu* menu = nullptr;
+    ProgressManager* progress = nullptr;
+    engine::Button* undo = nullptr;
+    engine::Button* settings = nullptr;
+};
+// "HUD": "level N", the progress bar, Undo (calls `onUndo`) and Settings. Shown from the start.
+Hud CreateHud(engine::World& world, std::function<void()> onUndo);
+
+// "Coins": the coin counter, filled with the stored balance when it starts.
+CoinMenu* CreateCoinCounter(engine::World& world);
+
+// Templates.
+engine::GameObject* CreateLevelPickerTemplate(engine::World& world);
+// Sound and Vibrate toggles, Rate, Facebook, Instagram, Reset (erases all progress), Close, and
+// Levels (held for a second, it opens `levelPickerTemplate`).
+engine::GameObject* CreateSettingsMenuTemplate(engine::World& world, engine::GameObject* levelPickerTemplate);
+engine::GameObject* CreateGameOverMenuTemplate(engine::World& world);
+// Revive (in this build the reward is granted at once) and Decline, with a 5 s countdown.
+engine::GameObject* CreateReviveMenuTemplate(engine::World& world);
+engine::GameObject* CreateConnectingPopUpTemplate(engine::World& world);
+engine::GameObject* CreateRaceCountdownTemplate(engine::World& world);
+// A full-screen fade to the background colour over the 0.3 s before a reload; it also keeps
+// stray taps from reaching the old scene.
+engine::GameObject* CreateFadeTemplate(engine::World& world);
+engine::GameObject* CreateConfettiTemplate(engine::World& world);
+
+}  // namespace ui
+}  // namespace crease
