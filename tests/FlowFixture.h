@@ -128,6 +128,14 @@ class FlowTest : public ::testing::Test {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
+// Names table cases after their `name` field.
+struct CaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& i) const {
+        return i.param.name;
+    }
+};
+
 // Counts the raises of one of the controller's events while it lives.
 class EventCounter {
   public:
