@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -62,8 +61,8 @@ std::uint64_t Mix(std::uint64_t x) {
 // the same from then on.
 class GridSearch {
   public:
-    GridSearch(const std::vector<BoardTile>& tiles, std::uint64_t limit)
-        : maxStates(std::min<std::uint64_t>(limit, 0xfffffff0u)) {
+    GridSearch(const std::vector<BoardTile>& tiles, const SolverOptions& options)
+        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)) {
         std::vector<std::size_t> order(tiles.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         // Cells in the order tools print boards, so that a step names the group's first tile in
@@ -73,7 +72,6 @@ class GridSearch {
             return tiles[a].z < tiles[b].z;
         });
         std::unordered_map<std::int64_t, int> cellOf;
-        auto keyOf = CentreKey;
         for (std::size_t index : order) {
             const BoardTile& tile = tiles[index];
             cellX.push_back(tile.x);
@@ -81,23 +79,18 @@ class GridSearch {
             initial.push_back(static_cast<std::uint8_t>(ExponentOf(tile.number)));
             halfX.push_back(static_cast<std::int64_t>(std::lround(tile.x * 2.0f)));
             halfZ.push_back(static_cast<std::int64_t>(std::lround(tile.z * 2.0f)));
-            cellOf[keyOf(halfX.back(), halfZ.back())] = static_cast<int>(cellX.size() - 1);
+            cellOf[CentreKey(halfX.back(), halfZ.back())] = static_cast<int>(cellX.size() - 1);
         }
         // Neighbours one spacing (two half units) away, in the search's order: +z, -z, -x, +x.
         const std::int64_t offsets[4][2] = {{0, 2}, {0, -2}, {-2, 0}, {2, 0}};
         neighbours.resize(cellX.size());
         for (std::size_t c = 0; c < cellX.size(); ++c) {
             for (int k = 0; k < 4; ++k) {
-                auto found = cellOf.find(keyOf(halfX[c] + offsets[k][0], halfZ[c] + offsets[k][1]));
+                auto found = cellOf.find(CentreKey(halfX[c] + offsets[k][0], halfZ[c] + offsets[k][1]));
                 neighbours[c][k] = found == cellOf.end() ? -1 : found->second;
             }
         }
-        if (cellX.size() <= 64) {
-            neighbourMask.assign(cellX.size(), 0);
-            for (std::size_t c = 0; c < cellX.size(); ++c)
-                for (int nb : neighbours[c])
-                    if (nb >= 0) neighbourMask[c] |= std::uint64_t{1} << nb;
-        }
+        if (options.boardImage) BuildImageLayout();
         for (int e = 1; e <= MaxExponent; ++e) nextExponent[e] = ExponentOf(DoubledNumber(1 << e));
         words = (cellX.size() + 15) / 16;
     }
@@ -108,23 +101,31 @@ class GridSearch {
         const std::size_t n = cellX.size();
         std::vector<std::uint64_t> key(words);
         Encode(initial, key.data());
-        Insert(key.data(), 0, 0);
+        Add(key.data(), Hash(key.data()), 0, 0);
         result.states = 1;
         if (n == 1) {
             result.status = SolveStatus::Solved;
             return result;
         }
-        if (!Connected(initial, n)) return result;
+        if (!Connected(key.data(), n)) return result;
+        const bool imageTest = !imageBit.empty();
 
-        Cells current(n), child(n);
+        Cells current(n);
+        std::vector<std::uint64_t> currentKey(words);
         std::vector<int> label(n);
         std::vector<std::uint32_t> members, stack;
         std::vector<float> xs, zs;
         for (std::uint32_t state = 0; state < stored; ++state) {
             if (dead[state]) continue;
             Decode(state, current);
+            std::copy_n(&pool[static_cast<std::size_t>(state) * words], words, currentKey.begin());
             std::size_t count = 0;
-            for (std::uint8_t e : current) count += e != 0;
+            std::uint64_t image = 0;
+            for (std::size_t c = 0; c < n; ++c) {
+                if (current[c] == 0) continue;
+                ++count;
+                if (imageTest) image |= imageBit[c];
+            }
             std::fill(label.begin(), label.end(), -1);
             for (std::uint32_t start = 0; start < n; ++start) {
                 if (current[start] == 0 || label[start] >= 0) continue;
@@ -153,31 +154,36 @@ class GridSearch {
                 for (Direction direction : AllDirections) {
                     if (!(IsVertical(direction) ? fold.verticallyFoldable : fold.horizontallyFoldable))
                         continue;
-                    child = current;
+                    // The child differs from the current board only in the group's cells.
+                    std::copy(currentKey.begin(), currentKey.end(), key.begin());
                     std::size_t removed = 0;
+                    std::uint64_t childImage = image;
                     for (std::uint32_t c : members) {
-                        if (OnFoldingSide(cellX[c], cellZ[c], direction, fold.midX, fold.midZ)) {
-                            child[c] = 0;
-                            ++removed;
-                        } else {
-                            child[c] = static_cast<std::uint8_t>(nextExponent[current[c]]);
-                        }
+                        const bool folds = OnFoldingSide(cellX[c], cellZ[c], direction, fold.midX, fold.midZ);
+                        removed += folds;
+                        if (folds && imageTest) childImage &= ~imageBit[c];
+                        const auto value = static_cast<std::uint64_t>(folds ? 0 : nextExponent[current[c]]);
+                        const unsigned shift = (c % 16) * 4;
+                        key[c / 16] = (key[c / 16] & ~(std::uint64_t{0xf} << shift)) | value << shift;
                     }
                     const std::size_t childCount = count - removed;
-                    Encode(child, key.data());
+                    // A fold always leaves tiles of its group in place and cells never refill, so
+                    // the board's islands never join and never vanish: two islands are two tiles
+                    // for ever, and such a board is dead. Where the board fits a 64-bit image the
+                    // test is a few shifts, cheaper than storing the dead board; otherwise the
+                    // board is stored once, marked, so that it is judged once.
+                    if (imageTest && childCount > 1 && !ImageConnected(childImage)) continue;
+                    const std::uint64_t hash = Hash(key.data());
+                    if (Find(key.data(), hash)) continue;
                     const std::uint32_t move = start << 2 | static_cast<std::uint32_t>(direction);
-                    auto [index, isNew] = Insert(key.data(), state, move);
-                    if (!isNew) continue;
+                    const std::uint32_t index = Add(key.data(), hash, state, move);
                     result.states = stored;
                     if (childCount == 1) {
                         result.status = SolveStatus::Solved;
                         result.steps = Path(index);
                         return result;
                     }
-                    // A fold always leaves tiles of its group in place and cells never refill, so
-                    // the board's islands never join and never vanish: two islands are two tiles
-                    // for ever, and such a board is dead. It stays stored, so that it is judged once.
-                    if (!Connected(child, childCount)) dead[index] = 1;
+                    if (!imageTest && !Connected(key.data(), childCount)) dead[index] = 1;
                     if (stored >= maxStates) {
                         result.status = SolveStatus::LimitReached;
                         return result;
@@ -204,27 +210,49 @@ class GridSearch {
             cells[i] = static_cast<std::uint8_t>((in[i / 16] >> ((i % 16) * 4)) & 0xf);
     }
 
-    bool Connected(const Cells& cells, std::size_t count) {
-        if (!neighbourMask.empty()) {
-            // Boards of up to 64 cells flood over bit masks.
-            std::uint64_t occupied = 0;
-            for (std::size_t i = 0; i < cells.size(); ++i)
-                if (cells[i] != 0) occupied |= std::uint64_t{1} << i;
-            std::uint64_t reached = occupied & (~occupied + 1);
-            std::uint64_t frontier = reached;
-            while (frontier != 0) {
-                const int c = std::countr_zero(frontier);
-                frontier &= frontier - 1;
-                const std::uint64_t added = neighbourMask[c] & occupied & ~reached;
-                reached |= added;
-                frontier |= added;
-            }
-            return reached == occupied;
+    bool Occupied(const std::uint64_t* key, std::size_t cell) const {
+        return ((key[cell / 16] >> ((cell % 16) * 4)) & 0xf) != 0;
+    }
+
+    // Boards whose bounding grid, with one spare column, fits 64 bits get an image: cell (col, row)
+    // is bit row * stride + col, and an island test floods it with shifts; the spare column keeps
+    // the left and right shifts from wrapping into the next row.
+    void BuildImageLayout() {
+        const std::int64_t minX = *std::min_element(halfX.begin(), halfX.end());
+        const std::int64_t maxX = *std::max_element(halfX.begin(), halfX.end());
+        const std::int64_t minZ = *std::min_element(halfZ.begin(), halfZ.end());
+        const std::int64_t maxZ = *std::max_element(halfZ.begin(), halfZ.end());
+        const std::int64_t columns = (maxX - minX) / 2 + 1;
+        const std::int64_t rows = (maxZ - minZ) / 2 + 1;
+        if ((columns + 1) * rows > 64) return;
+        for (std::size_t c = 0; c < halfX.size(); ++c)
+            if ((halfX[c] - minX) % 2 != 0 || (halfZ[c] - minZ) % 2 != 0) return;  // not one unit lattice
+        imageStride = static_cast<unsigned>(columns + 1);
+        for (std::size_t c = 0; c < halfX.size(); ++c) {
+            const auto bit =
+                static_cast<unsigned>((halfZ[c] - minZ) / 2 * (columns + 1) + (halfX[c] - minX) / 2);
+            imageBit.push_back(std::uint64_t{1} << bit);
         }
-        seen.assign(cells.size(), 0);
+    }
+
+    bool ImageConnected(std::uint64_t occupied) const {
+        std::uint64_t reached = occupied & (~occupied + 1);
+        for (;;) {
+            const std::uint64_t grown =
+                (reached | reached << 1 | reached >> 1 | reached << imageStride | reached >> imageStride) &
+                occupied;
+            if (grown == reached) return reached == occupied;
+            reached = grown;
+        }
+    }
+
+    // Whether the `count` tiles of a packed board form one island.
+    bool Connected(const std::uint64_t* key, std::size_t count) {
+        const std::size_t n = cellX.size();
+        seen.assign(n, 0);
         walk.clear();
-        for (std::size_t i = 0; i < cells.size() && walk.empty(); ++i) {
-            if (cells[i] == 0) continue;
+        for (std::size_t i = 0; i < n && walk.empty(); ++i) {
+            if (!Occupied(key, i)) continue;
             seen[i] = 1;
             walk.push_back(static_cast<std::uint32_t>(i));
         }
@@ -234,7 +262,7 @@ class GridSearch {
             walk.pop_back();
             ++reached;
             for (int nb : neighbours[c]) {
-                if (nb < 0 || seen[nb] || cells[nb] == 0) continue;
+                if (nb < 0 || seen[nb] || !Occupied(key, static_cast<std::size_t>(nb))) continue;
                 seen[nb] = 1;
                 walk.push_back(static_cast<std::uint32_t>(nb));
             }
@@ -248,32 +276,46 @@ class GridSearch {
         return h;
     }
 
-    // Stores the board if it is new; returns its index and whether it was new.
-    std::pair<std::uint32_t, bool> Insert(const std::uint64_t* key, std::uint32_t from, std::uint32_t move) {
-        if ((stored + 1) * 2 > table.size()) Grow();
+    // A slot holds the upper half of the board's hash and its index + 1 (0 = empty): most probes
+    // are settled by the tag without touching the stored board.
+    static constexpr std::uint64_t TagMask = 0xffffffff00000000ull;
+
+    bool Find(const std::uint64_t* key, std::uint64_t hash) const {
+        if (table.empty()) return false;
         const std::size_t mask = table.size() - 1;
-        for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-            if (table[slot] == 0) {
-                pool.insert(pool.end(), key, key + words);
-                parent.push_back(from);
-                moves.push_back(move);
-                dead.push_back(0);
-                table[slot] = static_cast<std::uint32_t>(++stored);
-                return {static_cast<std::uint32_t>(stored - 1), true};
-            }
-            const std::uint32_t index = table[slot] - 1;
-            if (std::equal(key, key + words, &pool[static_cast<std::size_t>(index) * words]))
-                return {index, false};
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::uint64_t entry = table[slot];
+            if (entry == 0) return false;
+            if ((entry & TagMask) != (hash & TagMask)) continue;
+            const std::uint64_t* other = &pool[((entry & 0xffffffffu) - 1) * words];
+            bool same = true;
+            for (std::size_t i = 0; i < words && same; ++i) same = key[i] == other[i];
+            if (same) return true;
         }
     }
 
+    // Stores a board that Find did not find; returns its index.
+    std::uint32_t Add(const std::uint64_t* key, std::uint64_t hash, std::uint32_t from, std::uint32_t move) {
+        if ((stored + 1) * 2 > table.size()) Grow();
+        const std::size_t mask = table.size() - 1;
+        std::size_t slot = hash & mask;
+        while (table[slot] != 0) slot = (slot + 1) & mask;
+        pool.insert(pool.end(), key, key + words);
+        parent.push_back(from);
+        moves.push_back(move);
+        dead.push_back(0);
+        table[slot] = (hash & TagMask) | ++stored;
+        return static_cast<std::uint32_t>(stored - 1);
+    }
+
     void Grow() {
-        std::vector<std::uint32_t> bigger(std::max<std::size_t>(table.size() * 2, 1 << 12), 0);
+        std::vector<std::uint64_t> bigger(std::max<std::size_t>(table.size() * 2, 1 << 12), 0);
         const std::size_t mask = bigger.size() - 1;
         for (std::size_t index = 0; index < stored; ++index) {
-            std::size_t slot = Hash(&pool[index * words]) & mask;
+            const std::uint64_t hash = Hash(&pool[index * words]);
+            std::size_t slot = hash & mask;
             while (bigger[slot] != 0) slot = (slot + 1) & mask;
-            bigger[slot] = static_cast<std::uint32_t>(index + 1);
+            bigger[slot] = (hash & TagMask) | (index + 1);
         }
         table = std::move(bigger);
     }
@@ -291,7 +333,8 @@ class GridSearch {
     std::vector<float> cellX, cellZ;
     std::vector<std::int64_t> halfX, halfZ;
     std::vector<std::array<int, 4>> neighbours;
-    std::vector<std::uint64_t> neighbourMask;  // for boards of up to 64 cells
+    std::vector<std::uint64_t> imageBit;  // each cell's bit in the board image, if it has one
+    unsigned imageStride = 0;
     Cells initial;
     std::array<int, MaxExponent + 1> nextExponent{};
     std::size_t words = 1;
@@ -301,7 +344,7 @@ class GridSearch {
     std::vector<std::uint32_t> parent;
     std::vector<std::uint32_t> moves;  // cell << 2 | direction of the fold that led here
     std::vector<std::uint8_t> dead;    // boards with two islands or more, never expanded
-    std::vector<std::uint32_t> table;  // open addressing; 0 = empty, else index + 1
+    std::vector<std::uint64_t> table;  // open addressing: hash tag | (index + 1), 0 = empty
     std::size_t stored = 0;
 
     std::vector<char> seen;
@@ -399,7 +442,7 @@ bool Solver::FitsGridSearch(const std::vector<BoardTile>& tiles) {
 
 SolveResult Solver::Solve(const std::vector<BoardTile>& tiles) const {
     if (tiles.empty()) return SolveResult{};  // a board without tiles never completes
-    if (!options.keepTileOrder && FitsGridSearch(tiles)) return GridSearch(tiles, options.maxStates).Run();
+    if (!options.keepTileOrder && FitsGridSearch(tiles)) return GridSearch(tiles, options).Run();
     return OrderedSearch(options.maxStates).Run(tiles);
 }
 

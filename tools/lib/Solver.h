@@ -34,6 +34,9 @@ struct SolverOptions {
     // Search over tile lists in play order even where the compact grid search would be exact; the
     // two searches are checked against each other with this.
     bool keepTileOrder = false;
+    // Test islands on a 64-bit image of the board where it fits; off, every board takes the slower
+    // cell-list test. The two are checked against each other with this.
+    bool boardImage = true;
 };
 
 class Solver {

@@ -1,5 +1,6 @@
 // Solver speed on boards of 16 and 25 tiles: uniform boards, mixed boards from a fixed seed, and
-// the mixed boards with the largest searches found so far (hill-climbed on the number of boards).
+// the mixed boards with the largest searches found so far (hill-climbed on the number of boards
+// stored), which are all unsolvable: the search has to exhaust them.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -60,6 +61,10 @@ BENCHMARK_CAPTURE(SolveLevel, Uniform5x5, Uniform(5, 5))->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(SolveLevel, Mixed5x5Hardest,
                   std::string("8 8 8 16 4\n4 2 2 2 4\n16 8 4 16 4\n16 8 4 16 4\n16 8 4 16 4\n"))
     ->Unit(benchmark::kMicrosecond);
+// On half-whole coordinates pairs fold, and independent pairs multiply the boards to search.
+BENCHMARK_CAPTURE(SolveLevel, Mixed5x5HalfCoordsHardest,
+                  std::string("origin -2.5 2.5\n8 8 4 8 8\n4 16 4 2 2\n4 8 8 16 4\n2 2 4 8 2\n8 8 16 8 2\n"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveLevel, Mixed5x5Random1, RandomBoard(5, 5, 1, 2))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SolveLevel, Mixed5x5Random2, RandomBoard(5, 5, 2, 4))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SolveLevel, Uniform8x8, Uniform(8, 8))->Unit(benchmark::kMicrosecond);

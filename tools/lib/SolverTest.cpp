@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "board/FoldRules.h"
@@ -154,6 +156,16 @@ TEST(Solver, SolvesBoardsOffTheHalfUnitGridByTheRulesThemselves) {
     EXPECT_EQ(ReferenceMinimum(Parse(levels[0])), 1);
 }
 
+TEST(Solver, SolvesBoardsTooWideForTheBoardImage) {
+    std::string row;
+    for (int i = 0; i < 64; ++i) row += "2 ";
+    const std::vector<BoardTile> tiles = Parse(row);
+    SolveResult result = Solver().Solve(tiles);
+    ASSERT_EQ(result.status, SolveStatus::Solved);
+    EXPECT_EQ(result.steps.size(), 6u);  // 64, 32, ..., 1
+    EXPECT_TRUE(Replays(tiles, result.steps));
+}
+
 TEST(Solver, GivesUpAtTheStateLimit) {
     SolverOptions options;
     options.maxStates = 2;
@@ -165,6 +177,70 @@ TEST(Solver, GivesUpAtTheStateLimit) {
 
 TEST(Solver, ABoardWithoutTilesIsUnsolvable) {
     EXPECT_EQ(Solver().Solve({}).status, SolveStatus::Unsolvable);
+}
+
+// A board that is solvable by construction: one tile, then folds undone. Undoing a fold halves the
+// numbers of a whole group and mirrors it across a whole-number line into empty cells, keeping
+// the mirrored group a group of its own. Coordinates are kept doubled, so that they stay exact.
+std::vector<BoardTile> UnfoldedBoard(std::mt19937& random, int folds, std::size_t maxTiles) {
+    using Cell = std::pair<int, int>;
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::map<Cell, int> board{{{1, 1}, 8 << below(4)}};
+    const int steps[4][2] = {{0, 2}, {0, -2}, {-2, 0}, {2, 0}};
+    auto groupOf = [&](const std::map<Cell, int>& b, Cell start) {
+        std::set<Cell> group{start};
+        std::vector<Cell> todo{start};
+        while (!todo.empty()) {
+            Cell c = todo.back();
+            todo.pop_back();
+            for (const auto& step : steps) {
+                Cell next{c.first + step[0], c.second + step[1]};
+                auto found = b.find(next);
+                if (found != b.end() && found->second == b.at(start) && group.insert(next).second)
+                    todo.push_back(next);
+            }
+        }
+        return group;
+    };
+    for (int fold = 0; fold < folds; ++fold) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            auto it = board.begin();
+            std::advance(it, below(static_cast<int>(board.size())));
+            const Cell start = it->first;
+            const int number = it->second;
+            if (number < 4) continue;
+            const std::set<Cell> group = groupOf(board, start);
+            const bool acrossX = below(2) == 0;
+            const bool keepAbove = below(2) == 0;  // the staying tiles lie above the line
+            int line = keepAbove ? 1 << 30 : -(1 << 30);
+            for (const Cell& c : group) {
+                const int v = acrossX ? c.first : c.second;
+                line = keepAbove ? std::min(line, v) : std::max(line, v);
+            }
+            // A whole-number line (even in doubled units) strictly beside the group, sometimes a
+            // unit farther away.
+            line += keepAbove ? -1 : 1;
+            if (line % 2 != 0) line += keepAbove ? -1 : 1;
+            line += (keepAbove ? -2 : 2) * below(2);
+            std::map<Cell, int> next = board;
+            bool free = true;
+            for (const Cell& c : group) {
+                Cell mirrored =
+                    acrossX ? Cell{2 * line - c.first, c.second} : Cell{c.first, 2 * line - c.second};
+                if (board.count(mirrored)) free = false;
+                next[c] = number / 2;
+                next[mirrored] = number / 2;
+            }
+            if (!free || next.size() > maxTiles || groupOf(next, start).size() != 2 * group.size()) continue;
+            board = std::move(next);
+            break;
+        }
+    }
+    std::vector<BoardTile> tiles;
+    for (const auto& [cell, number] : board)
+        tiles.push_back({static_cast<float>(cell.first) / 2, static_cast<float>(cell.second) / 2, number});
+    std::shuffle(tiles.begin(), tiles.end(), random);  // the play order must not matter
+    return tiles;
 }
 
 std::uint32_t TestSeed() {
@@ -201,14 +277,21 @@ TEST(SolverRandom, MatchesAPlainSearchAndEverySolutionReplays) {
         const std::vector<BoardTile>& tiles = parsed.level->tiles;
         SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ":\n" + text);
         const int expected = ReferenceMinimum(tiles);
-        SolveResult result = Solver().Solve(tiles);
-        ASSERT_TRUE(result.gridSearch);
-        if (expected < 0) {
-            ASSERT_EQ(result.status, SolveStatus::Unsolvable);
-        } else {
-            ASSERT_EQ(result.status, SolveStatus::Solved);
-            ASSERT_EQ(static_cast<int>(result.steps.size()), expected);
-            ASSERT_TRUE(Replays(tiles, result.steps));
+        for (bool boardImage : {true, false}) {
+            SCOPED_TRACE(boardImage ? "with the board image" : "without the board image");
+            SolverOptions options;
+            options.boardImage = boardImage;
+            SolveResult result = Solver(options).Solve(tiles);
+            ASSERT_TRUE(result.gridSearch);
+            if (expected < 0) {
+                ASSERT_EQ(result.status, SolveStatus::Unsolvable);
+            } else {
+                ASSERT_EQ(result.status, SolveStatus::Solved);
+                ASSERT_EQ(static_cast<int>(result.steps.size()), expected);
+                ASSERT_TRUE(Replays(tiles, result.steps));
+            }
+        }
+        if (expected >= 0) {
             ++solvable;
             deep += expected >= 3;
         }
@@ -218,6 +301,29 @@ TEST(SolverRandom, MatchesAPlainSearchAndEverySolutionReplays) {
     EXPECT_GE(deep, 1);
     std::cout << "[ boards   ] " << solvable << " of " << rounds << " solvable, " << deep
               << " in 3 folds or more\n";
+}
+
+TEST(SolverRandom, SolvesUnfoldedBoardsInAsFewFoldsAsThePlainSearch) {
+    const std::uint32_t seed = TestSeed();
+    std::cout << "[ seed     ] CREASE_TEST_SEED=" << seed << "\n";
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+    int deepest = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int folds = 1 + static_cast<int>(random() % 5);
+        const std::vector<BoardTile> tiles = UnfoldedBoard(random, folds, 16);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": " +
+                     FormatBoard(tiles));
+        const int expected = ReferenceMinimum(tiles);
+        ASSERT_GE(expected, 0);
+        ASSERT_LE(expected, folds);
+        SolveResult result = Solver().Solve(tiles);
+        ASSERT_EQ(result.status, SolveStatus::Solved);
+        ASSERT_EQ(static_cast<int>(result.steps.size()), expected);
+        ASSERT_TRUE(Replays(tiles, result.steps));
+        deepest = std::max(deepest, expected);
+    }
+    EXPECT_GE(deepest, 3);
 }
 
 }  // namespace
