@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,26 +34,29 @@ namespace crease {
 
 // Boards print as "x,z=num" in failure messages.
 inline void PrintTo(const BoardTile& t, std::ostream* os) {
-    *os << FormatCoordinate(t.x) << "," << FormatCoordinate(t.z) << "=" << t.number;
+    *os << std::setprecision(9) << t.x << "," << t.z << "=" << t.number;
 }
 
 }  // namespace crease
 
 namespace crease::testing {
 
-class BoardTestScene : public ::testing::Test {
-  protected:
-    BoardTestScene() {
+// A world with the board in it; BoardTestScene below is the same as a test fixture.
+class BoardWorld {
+  public:
+    BoardWorld() {
         engine::Log::SetEcho(false);
         engine::Log::Clear();
         engine::Application::SetCurrent(
             std::make_unique<engine::Application>(std::make_unique<engine::HeadlessPlatform>()));
         engine::Screen::SetResolution(540, 960);
     }
-    ~BoardTestScene() override {
+    virtual ~BoardWorld() {
         engine::Application::ResetCurrent();
         engine::Log::SetEcho(true);
     }
+    BoardWorld(const BoardWorld&) = delete;
+    BoardWorld& operator=(const BoardWorld&) = delete;
 
     engine::World& world() { return runtime.world(); }
 
@@ -72,11 +76,6 @@ class BoardTestScene : public ::testing::Test {
         counter = levelObject->GetComponent<TileCounter>();
         click = levelObject->GetComponent<Click>();
         undo = levelObject->GetComponent<UndoMove>();
-    }
-    void BuildFromText(const std::string& text) {
-        LevelParseResult parsed = ParseLevel(text, "test");
-        ASSERT_TRUE(parsed.Ok()) << parsed.error;
-        Build(parsed.level->tiles);
     }
 
     engine::Vec2 ScreenPointOf(float x, float z) const {
@@ -153,6 +152,8 @@ class BoardTestScene : public ::testing::Test {
     Click* click = nullptr;
     UndoMove* undo = nullptr;
 };
+
+class BoardTestScene : public ::testing::Test, public BoardWorld {};
 
 inline std::vector<BoardTile> Row(std::initializer_list<float> xs, float z, int number) {
     std::vector<BoardTile> out;

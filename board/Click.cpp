@@ -150,6 +150,8 @@ void Click::Swipe(const engine::SwipeGesture& gesture) {
                 break;
         }
         if (foldsOver) {
+            hungTiles_.push_back(
+                {object, object->transform.LocalPosition(), object->transform.LocalRotation()});
             object->transform.SetParent(&pivot->transform, true);
             if (!invalidFold && !boardTagged) {
                 for (const engine::Ref<engine::GameObject>& t : counter->playableTiles)
@@ -291,13 +293,22 @@ void Click::StopRotation() {
     horizontallyFoldable = false;
     TileCounter* counter = tileCounter.Get();
     if (invalidFold) {
-        // The refusal's curve ends at 0, so the tiles come back exactly where they started.
         if (counter && tileParent)
             for (const engine::Ref<engine::GameObject>& ref : counter->playableTiles)
                 if (engine::GameObject* o = ref.Get()) o->transform.SetParent(&tileParent->transform, true);
+        // Where the curve left them is where they started when it ends at 0; put them there exactly.
+        if (currentCurve.Evaluate(flipAnimationTime) == 0.0f) {
+            for (const HungTile& hung : hungTiles_) {
+                engine::GameObject* o = hung.object.Get();
+                if (!o || o->transform.Parent() != &tileParent->transform) continue;
+                o->transform.SetLocalPosition(hung.localPosition);
+                o->transform.SetLocalRotation(hung.localRotation);
+            }
+        }
     } else {
         CreateNewTiles();
     }
+    hungTiles_.clear();
     folding = false;
     invalidFold = false;
     if (engine::GameObject* pivot = pivotPoint.Get()) pivot->transform.SetRotation(engine::Quat::Identity());

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "board/Direction.h"
 #include "engine/core/Behaviour.h"
@@ -22,6 +23,7 @@
 #include "engine/input/FingerGestures.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -93,6 +95,16 @@ class Click : public engine::Behaviour<Click> {
   private:
     // Whether an undo of this board is between its two stages.
     bool RestorePending();
+
+    // Where each tile hung under the pivot lay on the board. A refusal's curve ends at 0, so the
+    // tiles come back exactly there; recomputing the place through the pivot's matrices would
+    // leave them a rounding error off, and the next balance test would see it.
+    struct HungTile {
+        engine::Ref<engine::GameObject> object;
+        engine::Vec3 localPosition;
+        engine::Quat localRotation;
+    };
+    std::vector<HungTile> hungTiles_;
 
     std::uint64_t swipeSubscription_ = 0;
     engine::Ref<UndoMove> undoMove_;
