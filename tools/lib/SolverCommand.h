@@ -14,7 +14,9 @@ class SolverCommand {
   public:
     // Runs the command with its arguments (without the program name) and returns the exit status:
     // 0 when every file was read and answered, 1 when a file could not be read or parsed or its
-    // search hit the state limit, 2 for unusable options.
+    // search hit the state limit (--max-states), 2 for unusable options. A file without an answer
+    // gets its message on standard error, and in JSON mode also a JsonErrorLine on standard output;
+    // the other files are still answered.
     static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
     // "FILE: solvable in N folds: X,Z DIR; X,Z DIR" or "FILE: unsolvable". A board that already has
