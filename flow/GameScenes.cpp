@@ -1,11 +1,17 @@
 // Scene composition.
 #include "flow/GameScenes.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "board/BoardContent.h"
 #include "board/UndoMove.h"
 #include "consent/AdManager.h"
+#include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "flow/Constants.h"
 #include "flow/GameController.h"
 #include "flow/InitializationManager.h"
 #include "flow/ScoreManager.h"
@@ -16,6 +22,13 @@
 namespace crease {
 
 void BuildStartupScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
+    // The app links the settings screen opens; anything else is refused by the application services.
+    engine::Application& app = engine::Application::Current();
+    std::vector<std::string> schemes = app.AllowedAppSchemes();
+    for (std::string_view scheme : Constants::AllowedAppSchemes)
+        if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end()) schemes.emplace_back(scheme);
+    app.SetAllowedAppSchemes(schemes);
+
     world.CreateObject("VibrationManager")->AddComponent<VibrationManager>();
 
     engine::GameObject* soundObject = world.CreateObject("SoundManager");
