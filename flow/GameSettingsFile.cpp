@@ -164,7 +164,7 @@ GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameF
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         result.error = name + ": not valid JSON (" + e.what() + ")";
         return result;
     }

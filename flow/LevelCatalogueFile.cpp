@@ -16,7 +16,7 @@ LevelCatalogueLoad ParseLevelCatalogue(std::string_view text, std::string_view n
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         result.error = name + ": not valid JSON (" + e.what() + ")";
         return result;
     }
