@@ -29,8 +29,9 @@ struct SolveResult {
 };
 
 struct SolverOptions {
-    // The search gives up (LimitReached) rather than storing more distinct boards than this.
-    std::uint64_t maxStates = 20'000'000;
+    // The search gives up (LimitReached) rather than storing more distinct boards than this; ten
+    // million boards of 25 cells take about half a gigabyte and ten seconds.
+    std::uint64_t maxStates = 10'000'000;
     // Search over tile lists in play order even where the compact grid search would be exact; the
     // two searches are checked against each other with this.
     bool keepTileOrder = false;
