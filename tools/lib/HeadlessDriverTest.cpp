@@ -1,0 +1,189 @@
+// The headless driver through RunHeadless with string streams: the protocol's output formats, its
+// errors, the error board of a malformed level file, determinism, and a solver's solution replayed
+// until the level is won.
+#include "tools/lib/HeadlessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "board/LevelFile.h"
+#include "tools/lib/Solver.h"
+
+namespace crease {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(CREASE_SOURCE_DIR) + "/tests/fixtures/headless/" + name;
+}
+
+struct Session {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Session Drive(const std::string& script, std::vector<std::string> args = {}) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::ostringstream err;
+    Session run;
+    run.status = RunHeadless(args, in, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST(HeadlessDriver, PlaysALevelFileAndDumpsTheBoardExactly) {
+    Session run = Drive(
+        "# a comment, then a blank line\n"
+        "\n"
+        "dump board\n"
+        "swipe -0.5 0 Right\n"
+        "dump state\n"
+        "settle\n"
+        "dump board\n"
+        "dump state\n",
+        {"--level-file", Fixture("pair.txt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "board 2: -0.5,0=2 0.5,0=2", "state level=1 coins=0 swipes=0 history=1 folding=1",
+                  "board 1: 0.5,0=4", "state level=1 coins=0 swipes=1 history=2 folding=0"}));
+    EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
+}
+
+TEST(HeadlessDriver, UndoPressesTheButtonAsAPlayerWould) {
+    Session run = Drive(
+        "swipe 0.5 0 Left\n"
+        "settle\n"
+        "dump board\n"
+        "click Play\n"
+        "frames 30\n"
+        "undo\n"
+        "settle\n"
+        "dump board\n",
+        {"--level-file", Fixture("pair.txt")});
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"board 1: -0.5,0=4", "board 2: -0.5,0=2 0.5,0=2"}))
+        << run.err;
+}
+
+TEST(HeadlessDriver, BadCommandsAreReportedWithTheirLineAndTheRunGoesOn) {
+    Session run = Drive(
+        "dump board\n"
+        "fold everything\n"
+        "frames many\n"
+        "swipe 0 0 Sideways\n"
+        "dump nothing\n"
+        "click NoSuchButton\n"
+        "dump board\n",
+        {"--level-file", Fixture("pair.txt")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"board 2: -0.5,0=2 0.5,0=2", "board 2: -0.5,0=2 0.5,0=2"}));
+    for (const char* expected : {"error: line 2: unknown command \"fold\"", "error: line 3: frames takes",
+                                 "error: line 4: swipe takes", "error: line 5: dump takes",
+                                 "error: line 6: click: there is no active UI object named \"NoSuchButton\""})
+        EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
+}
+
+TEST(HeadlessDriver, AMalformedLevelFileShowsTheErrorBoardAndLogsTheError) {
+    const std::string path = Fixture("bad-number.txt");
+    Session run = Drive("dump board\ndump log\n", {"--level-file", path});
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "board 0:");
+    const LevelParseResult parsed = LoadLevelFile(path);
+    ASSERT_FALSE(parsed.Ok());
+    bool logged = false;
+    for (const std::string& l : lines)
+        logged = logged || (l.rfind("log error ", 0) == 0 && l.find(parsed.error) != std::string::npos);
+    EXPECT_TRUE(logged) << run.out;
+}
+
+TEST(HeadlessDriver, UnusableOptionsEndTheRunWithStatusTwo) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                                 {"--seed"},
+                                                 {"--seed", "-3"},
+                                                 {"--seed", "12x"},
+                                                 {"--prefs", ""}}) {
+        Session run = Drive("dump board\n", args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_NE(run.err.find("usage: crease --headless"), std::string::npos);
+    }
+    std::string error;
+    std::optional<HeadlessOptions> options =
+        ParseHeadlessOptions({"--headless", "--seed=7", "--level-file", "x.txt"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_EQ(options->levelFile, "x.txt");
+    EXPECT_TRUE(options->prefsPath.empty());
+}
+
+TEST(HeadlessDriver, AGivenPreferenceFileKeepsTheRunsSavesAndATemporaryOneLeavesNothing) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "crease-driver-test-prefs";
+    std::filesystem::remove_all(folder);
+    const std::string prefs = (folder / "prefs.sqlite").string();
+    Session first = Drive("dump prefs\n", {"--prefs", prefs, "--level-file", Fixture("pair.txt")});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(std::filesystem::exists(prefs));
+    Session second = Drive("dump prefs\n", {"--prefs", prefs, "--level-file", Fixture("pair.txt")});
+    EXPECT_FALSE(second.out.empty());
+    EXPECT_NE(second.out.find("pref \"First Time\" int"), std::string::npos) << second.out;
+    std::filesystem::remove_all(folder);
+
+    const auto before =
+        std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
+                      std::filesystem::directory_iterator());
+    Drive("dump prefs\n", {"--level-file", Fixture("pair.txt")});
+    const auto after =
+        std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
+                      std::filesystem::directory_iterator());
+    EXPECT_EQ(after, before) << "the temporary data folder is removed";
+}
+
+TEST(HeadlessDriver, TheSameScriptTwiceGivesTheSameOutput) {
+    const std::string script =
+        "swipe -1.5 0.5 Right\nsettle\nswipe 0 0 Up\nsettle\nswipe-screen 270 480 -150 10\nsettle\n"
+        "click Play\nframes 20\nundo\nsettle\ndump board\ndump state\ndump prefs\ndump analytics\ndump log\n";
+    Session a = Drive(script, {"--seed", "42", "--level-file", Fixture("six-folds.txt")});
+    Session b = Drive(script, {"--seed", "42", "--level-file", Fixture("six-folds.txt")});
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+}
+
+TEST(HeadlessDriver, ReplayingTheSolversSolutionWinsTheLevel) {
+    const std::string path = Fixture("six-folds.txt");
+    const LevelParseResult parsed = LoadLevelFile(path);
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    const SolveResult solution = Solver().Solve(parsed.level->tiles);
+    ASSERT_EQ(solution.status, SolveStatus::Solved);
+    std::string script;
+    for (const SolveStep& step : solution.steps)
+        script += "swipe " + FormatCoordinate(step.x) + " " + FormatCoordinate(step.z) + " " +
+                  DirectionName(step.direction) + "\nsettle\n";
+    script += "dump board\ndump state\ndump analytics\n";
+    Session run = Drive(script, {"--level-file", path});
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 3u) << run.out << run.err;
+    EXPECT_EQ(lines[0].rfind("board 1: ", 0), 0u) << lines[0];
+    // The win test runs every frame (each call scheduled a second earlier), so the level is complete
+    // in the very frame of the last merge, and the level number has moved on.
+    EXPECT_EQ(lines[1], "state level=2 coins=0 swipes=" + std::to_string(solution.steps.size()) +
+                            " history=" + std::to_string(solution.steps.size() + 1) + " folding=0");
+    EXPECT_EQ(lines.back(), "analytics finish complete=true score=0 level=1") << run.out;
+}
+
+}  // namespace
+}  // namespace crease
