@@ -1,10 +1,169 @@
 // The desktop program's entry.
 #include "app/DesktopMain.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DesktopSession.h"
+#include "app/HeadlessRun.h"
+#include "app/ScriptInterpreter.h"
+#include "app/Stopwatch.h"
+
 namespace crease::app {
 
-int DesktopMain(int, char**) {
-    return 0;
+namespace {
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Seconds from the kernel starting this process to `bootTime` (a CLOCK_BOOTTIME reading); the
+// kernel keeps the start in clock ticks, so this is good to about 10 ms.
+double SinceProcessStart(double bootTime) {
+    std::ifstream stat("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    // Fields after the name start at 3 (state); the start time is field 22.
+    for (int f = 3; f < 22 && rest >> field;) ++f;
+    unsigned long long ticks = 0;
+    if (!(rest >> ticks)) return -1;
+    return bootTime - static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
+    const auto& records = s.Records();
+    std::vector<double> cpu, thread, wall, sim, render;
+    for (const FrameRecord& r : records) {
+        cpu.push_back(r.processCpu * 1000);
+        thread.push_back(r.threadCpu * 1000);
+        wall.push_back(r.wall * 1000);
+        render.push_back(r.renderCpu * 1000);
+        sim.push_back((r.threadCpu - r.renderCpu) * 1000);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    Window& w = s.GetWindow();
+    std::printf("bench frames=%zu size=%dx%d renderer=\"%s\" gl=%s%d.%d\n", records.size(), w.DrawableWidth(),
+                w.DrawableHeight(), w.Renderer().c_str(), w.Profile() == GlProfile::Es ? "es" : "core",
+                w.GlVersion() / 10, w.GlVersion() % 10);
+    std::printf("bench start_to_first_frame_ms=%.1f (from main) %.0f (from process start)\n",
+                (s.FirstPresentTime() - mainStart) * 1000, SinceProcessStart(firstPresentBoot) * 1000);
+    std::printf("bench startup_ms");
+    for (const auto& m : s.StartupMarks()) std::printf(" %s=%.1f", m.what, (m.time - mainStart) * 1000);
+    std::printf(" first_frame=%.1f\n", (s.FirstPresentTime() - mainStart) * 1000);
+    std::printf("bench peak_rss_mb=%.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("bench frame_cpu_ms median=%.2f p90=%.2f (whole process, Mesa's threads included)\n",
+                Percentile(cpu, 0.5), Percentile(cpu, 0.9));
+    std::printf("bench frame_main_thread_cpu_ms median=%.2f p90=%.2f\n", Percentile(thread, 0.5),
+                Percentile(thread, 0.9));
+    std::printf("bench frame_wall_ms median=%.2f p90=%.2f\n", Percentile(wall, 0.5), Percentile(wall, 0.9));
+    std::printf("bench render_cpu_ms median=%.2f simulation_cpu_ms median=%.3f\n", Percentile(render, 0.5),
+                Percentile(sim, 0.5));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int DesktopMain(int argc, char** argv) {
+    const double mainStart = Stopwatch::Now(CLOCK_MONOTONIC);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = ParseCommandLine(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "crease: %s\n%s", error.c_str(), UsageText());
+        return 1;
+    }
+    if (options->help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options->headless) return RunHeadless(*options, std::cin);
+
+    std::unique_ptr<std::ifstream> scriptFile;
+    if (!options->script.empty()) {
+        scriptFile = std::make_unique<std::ifstream>(options->script);
+        if (!*scriptFile) {
+            std::fprintf(stderr, "crease: cannot read the script %s\n", options->script.c_str());
+            return 1;
+        }
+    }
+
+    const bool interactive =
+        options->screenshot.empty() && options->script.empty() && options->benchFrames == 0;
+    SessionOptions so;
+    so.window.width = options->width;
+    so.window.height = options->height;
+    so.window.hidden = options->hidden;
+    // Runs that are not played run as fast as they can.
+    so.window.vsync = interactive && options->vsync;
+    if (options->gl == "core") so.window.contexts = {{GlProfile::Core, 3, 3}};
+    if (options->gl == "es") so.window.contexts = {{GlProfile::Es, 3, 0}};
+    so.launch.prefsPath = options->prefsPath;
+    so.launch.seed = options->seed;
+    so.launch.levelFile = options->levelFile;
+
+    auto session = DesktopSession::Create(so, &error);
+    if (!session) {
+        std::fprintf(stderr, "crease: %s\n", error.c_str());
+        return DesktopSession::NoGraphicsStatus;
+    }
+
+    std::unique_ptr<FrameHook> hook;
+    ScriptInterpreter* script = nullptr;
+    if (!options->screenshot.empty()) {
+        auto s = std::make_unique<ScriptInterpreter>(std::vector<std::string>{
+            "frames " + std::to_string(options->frames), "screenshot " + options->screenshot});
+        script = s.get();
+        hook = std::move(s);
+    } else if (scriptFile) {
+        if (options->benchFrames > 0) {
+            // The script sets the scene (a swipe, say), then the measured frames run on.
+            std::stringstream all;
+            all << scriptFile->rdbuf() << "\nframes " << options->benchFrames << "\n";
+            std::vector<std::string> lines;
+            for (std::string l; std::getline(all, l);) lines.push_back(l);
+            auto s = std::make_unique<ScriptInterpreter>(lines);
+            script = s.get();
+            hook = std::move(s);
+        } else {
+            auto s = std::make_unique<ScriptInterpreter>(*scriptFile);
+            script = s.get();
+            hook = std::move(s);
+        }
+    } else if (options->benchFrames > 0) {
+        auto s = std::make_unique<ScriptInterpreter>(
+            std::vector<std::string>{"frames " + std::to_string(options->benchFrames)});
+        script = s.get();
+        hook = std::move(s);
+    } else {
+        hook = std::make_unique<RealTimeHook>();
+    }
+
+    if (options->benchFrames > 0) session->RecordFrames(true);
+    int status = session->Run(*hook);
+    if (options->benchFrames > 0) {
+        double presentBoot =
+            Stopwatch::Now(CLOCK_BOOTTIME) - (Stopwatch::Now(CLOCK_MONOTONIC) - session->FirstPresentTime());
+        PrintBench(*session, mainStart, presentBoot);
+    }
+    // A screenshot that could not be written is a failed run.
+    if (!options->screenshot.empty() && script && script->Errors() > 0) status = 1;
+    return status;
 }
 
 }  // namespace crease::app

@@ -2,10 +2,12 @@
 #include "app/Font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <stb_easy_font.h>
 #include <stb_rect_pack.h>
@@ -106,10 +108,24 @@ bool Font::Bake(std::string* error) {
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
         p.advance = static_cast<float>(adv) * face->emPerUnit;
-        p.sdf = stbtt_GetCodepointSDF(&info, bakeScale, static_cast<int>(cp), Padding, OnEdge, distScale,
-                                      &p.w, &p.h, &p.xoff, &p.yoff);
         pending.push_back(p);
     }
+    // A distance field costs about a millisecond a glyph; spread over the cores, a face bakes in a
+    // few tens of milliseconds instead of a quarter of a second at start-up. stb_truetype only
+    // reads the font here, and each glyph's bitmap is its own.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < pending.size(); i = next++) {
+            Pending& p = pending[i];
+            p.sdf = stbtt_GetCodepointSDF(&info, bakeScale, static_cast<int>(p.cp), Padding, OnEdge,
+                                          distScale, &p.w, &p.h, &p.xoff, &p.yoff);
+        }
+    };
+    unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
 
     // Pack the bitmaps, one texel apart, plus a solid block the built-in face and underlines can use.
     std::vector<stbrp_rect> rects(pending.size() + 1);

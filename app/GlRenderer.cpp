@@ -84,9 +84,9 @@ Mat4 PixelProjection(int width, int height) {
     return p;
 }
 
-BatchShape ShapeOf(const engine::Sprite& sprite) {
-    if (sprite.shape == "circle") return BatchShape::Circle;
-    if (sprite.shape == "rounded") return BatchShape::Rounded;
+BatchShape ShapeOf(const std::string& shape) {
+    if (shape == "circle") return BatchShape::Circle;
+    if (shape == "rounded") return BatchShape::Rounded;
     return BatchShape::None;
 }
 
@@ -110,9 +110,8 @@ Mat4 GlClipFromWorld(const CameraPass& camera) {
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(GlProfile profile, const RendererOptions& options,
                                                std::string* error) {
-    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    std::unique_ptr<GlRenderer> r(new GlRenderer(options));
     r->profile = profile;
-    r->textures = TextureCache(options.assetRoot);
     r->meshProgram = ShaderProgram::Build(profile, MeshVertexSource, MeshFragmentSource, error);
     if (!r->meshProgram.Valid()) return nullptr;
     const ShaderProgram& p = r->meshProgram;
@@ -124,8 +123,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlProfile profile, const Renderer
     if (!r->batch.Init(profile, error)) return nullptr;
     r->meshes = std::make_unique<MeshLibrary>();
 
-    r->regular = LoadFontWithFallback(options.fonts, options.fonts.regular);
-    r->bold = LoadFontWithFallback(options.fonts, options.fonts.bold);
+    // Baked now rather than in the middle of the first frame that shows text.
+    r->fonts.Regular();
+    r->fonts.Bold();
 
     GLuint samplers[3];
     glGenSamplers(3, samplers);
@@ -153,15 +153,13 @@ GlRenderer::~GlRenderer() {
 }
 
 const Texture& GlRenderer::GlyphTexture(const Font& font) {
-    bool isBold = &font == bold.get();
-    Texture& t = isBold ? boldGlyphs : regularGlyphs;
-    int& rev = isBold ? boldRevision : regularRevision;
-    if (rev != font.AtlasRevision()) {
-        t = Texture::Create(Texture::Format::R8, font.AtlasWidth(), font.AtlasHeight(),
-                            font.AtlasPixels().data(), false);
-        rev = font.AtlasRevision();
+    Atlas& a = atlases[&font];
+    if (a.revision != font.AtlasRevision()) {
+        a.texture = Texture::Create(Texture::Format::R8, font.AtlasWidth(), font.AtlasHeight(),
+                                    font.AtlasPixels().data(), false);
+        a.revision = font.AtlasRevision();
     }
-    return t;
+    return a.texture;
 }
 
 void GlRenderer::Render(const SceneList& scene, const UiList& ui, int width, int height) {
@@ -233,21 +231,26 @@ void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, in
         std::size_t index;
         int order;
         float depth;
+        int sequence;
     };
     std::vector<Item> items;
     auto depthOf = [&](const Mat4& m) { return camera.worldToCamera.MultiplyPoint3x4(Position(m)).z; };
     for (std::size_t i = 0; i < scene.meshes.size(); ++i)
         if (scene.meshes[i].transparent && visible(scene.meshes[i].layer))
-            items.push_back({0, i, scene.meshes[i].sortingOrder, depthOf(scene.meshes[i].objectToWorld)});
+            items.push_back({0, i, scene.meshes[i].sortingOrder, depthOf(scene.meshes[i].objectToWorld),
+                             scene.meshes[i].sequence});
     for (std::size_t i = 0; i < scene.sprites.size(); ++i)
         if (visible(scene.sprites[i].layer))
-            items.push_back({1, i, scene.sprites[i].sortingOrder, depthOf(scene.sprites[i].objectToWorld)});
+            items.push_back({1, i, scene.sprites[i].sortingOrder, depthOf(scene.sprites[i].quadToWorld),
+                             scene.sprites[i].sequence});
     for (std::size_t i = 0; i < scene.texts.size(); ++i)
         if (visible(scene.texts[i].layer))
-            items.push_back({2, i, scene.texts[i].sortingOrder, depthOf(scene.texts[i].objectToWorld)});
+            items.push_back({2, i, scene.texts[i].sortingOrder, depthOf(scene.texts[i].objectToWorld),
+                             scene.texts[i].sequence});
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -313,31 +316,29 @@ void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const Directional
 }
 
 void GlRenderer::DrawSprite(const SpriteDraw& s) {
-    const engine::Sprite& sp = s.sprite;
-    float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
-    float hw = sp.pixelSize.x / ppu * 0.5f, hh = sp.pixelSize.y / ppu * 0.5f;
-    const Vec3 local[4] = {{-hw, -hh, 0}, {hw, -hh, 0}, {hw, hh, 0}, {-hw, hh, 0}};
+    const Vec3 local[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
     Vec3 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = s.objectToWorld.MultiplyPoint3x4(local[i]);
-    float u0 = sp.uvMin.x, u1 = sp.uvMax.x, v0 = sp.uvMin.y, v1 = sp.uvMax.y;
+    for (int i = 0; i < 4; ++i) corners[i] = s.quadToWorld.MultiplyPoint3x4(local[i]);
+    float u0 = s.uvMin.x, u1 = s.uvMax.x, v0 = s.uvMin.y, v1 = s.uvMax.y;
     if (s.flipX) std::swap(u0, u1);
     if (s.flipY) std::swap(v0, v1);
     const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     const Vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     QuadLook look;
     look.color = s.color;
-    look.shape = ShapeOf(sp);
+    look.shape = ShapeOf(s.shape);
     look.cornerRadius = RoundedCornerRadius;
-    look.aspect = hh > 0 ? hw / hh : 1.0f;
-    batch.SetTextures(textures.Get(sp.texture).Id(), GlyphTexture(*regular).Id());
+    float w = (corners[1] - corners[0]).Magnitude(), h = (corners[3] - corners[0]).Magnitude();
+    look.aspect = h > 0 ? w / h : 1.0f;
+    batch.SetTextures(textures.Get(s.texture).Id(), GlyphTexture(fonts.Regular()).Id());
     batch.AddQuad(corners, uv, unit, look);
     ++stats.quads;
 }
 
 void GlRenderer::DrawWorldText(const WorldTextDraw& t) {
-    const Font& font = t.bold ? *bold : *regular;
+    const Font& font = fonts.Get(t.font, t.bold);
     TextStyle style;
-    style.size = t.emSize;
+    style.size = font.LineHeight() > 0 ? t.lineHeight / font.LineHeight() : t.lineHeight;
     style.lineSpacing = t.lineSpacing;
     style.hAlign = t.alignment;
     style.vAlign = t.anchorV;
@@ -371,8 +372,8 @@ void GlRenderer::DrawUiItem(const UiDraw& item) {
         const UiImage& im = item.image;
         if (im.color.a <= 0.0f) return;
         float x0 = 0, y0 = 0, x1 = f.width, y1 = f.height;
-        if (im.preserveAspect && im.hasSprite && im.sprite.pixelSize.x > 0 && im.sprite.pixelSize.y > 0) {
-            float want = im.sprite.pixelSize.x / im.sprite.pixelSize.y;
+        if (im.preserveAspect > 0) {
+            float want = im.preserveAspect;
             float have = f.width / f.height;
             if (have > want) {
                 float w = f.height * want;
@@ -386,31 +387,26 @@ void GlRenderer::DrawUiItem(const UiDraw& item) {
         }
         const Vec2 p0 = f.At(x0, y0), p1 = f.At(x1, y0), p2 = f.At(x1, y1), p3 = f.At(x0, y1);
         const Vec3 corners[4] = {{p0.x, p0.y, 0}, {p1.x, p1.y, 0}, {p2.x, p2.y, 0}, {p3.x, p3.y, 0}};
-        Vec2 uvMin{0, 0}, uvMax{1, 1};
-        if (im.hasSprite) {
-            uvMin = im.sprite.uvMin;
-            uvMax = im.sprite.uvMax;
-        }
+        const Vec2 uvMin = im.uvMin, uvMax = im.uvMax;
         const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
         const Vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         QuadLook look;
         look.color = im.color;
-        look.shape = im.hasSprite ? ShapeOf(im.sprite) : BatchShape::None;
+        look.shape = ShapeOf(im.shape);
         look.cornerRadius = RoundedCornerRadius;
         look.aspect = (x1 - x0) / (y1 - y0);
         look.fill = im.fill;
         look.fillAmount = im.fillAmount;
         look.fillOrigin = im.fillOrigin;
         look.fillClockwise = im.fillClockwise;
-        batch.SetTextures(textures.Get(im.hasSprite ? im.sprite.texture : std::string()).Id(),
-                          GlyphTexture(*regular).Id());
+        batch.SetTextures(textures.Get(im.texture).Id(), GlyphTexture(fonts.Regular()).Id());
         batch.AddQuad(corners, uv, unit, look);
         ++stats.quads;
         return;
     }
     const UiText& tx = item.text;
     if (tx.text.empty() || tx.color.a <= 0.0f) return;
-    const Font& font = tx.bold ? *bold : *regular;
+    const Font& font = fonts.Get(tx.font, tx.bold);
     TextLayoutResult laid = LayoutText(font, tx.text, tx.style, {0, 0, f.width, f.height});
     batch.SetTextures(textures.White().Id(), GlyphTexture(font).Id());
     QuadLook look;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Font.h"
+#include "app/FontLibrary.h"
 #include "app/MeshLibrary.h"
 #include "app/QuadBatch.h"
 #include "app/RenderList.h"
@@ -48,13 +50,13 @@ class GlRenderer {
     // The framebuffer as RGBA, rows bottom first; call before the swap.
     std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 
-    const Font& RegularFont() const { return *regular; }
-    const Font& BoldFont() const { return *bold; }
+    FontLibrary& Fonts() { return fonts; }
     const FrameStats& Stats() const { return stats; }
     TextureCache& Textures() { return textures; }
 
   private:
-    GlRenderer() : textures("") {}
+    GlRenderer(const RendererOptions& options)
+        : textures(options.assetRoot), fonts(options.fonts, options.assetRoot) {}
     void DrawCamera(const SceneList& scene, const CameraPass& camera, int width, int height);
     void DrawMesh(const MeshDraw& mesh, const Mat4& clip, const DirectionalLight& light);
     void DrawSprite(const SpriteDraw& sprite);
@@ -70,9 +72,12 @@ class GlRenderer {
     QuadBatch batch;
     std::unique_ptr<MeshLibrary> meshes;
     TextureCache textures;
-    std::unique_ptr<Font> regular, bold;
-    Texture regularGlyphs, boldGlyphs;
-    int regularRevision = -1, boldRevision = -1;
+    FontLibrary fonts;
+    struct Atlas {
+        Texture texture;
+        int revision = -1;
+    };
+    std::unordered_map<const Font*, Atlas> atlases;
     GLuint clampSampler = 0, repeatSampler = 0, glyphSampler = 0;
     FrameStats stats;
 };

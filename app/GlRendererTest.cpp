@@ -272,8 +272,7 @@ TEST_F(GlRendererTest, ACircleSpriteIsRoundWhereARectangleWouldFillTheCorners) {
     UiDraw d;
     d.frame = UiFrame::Rect(20, 20, 100, 100);
     d.image.color = Color(1, 1, 1, 1);
-    d.image.hasSprite = true;
-    d.image.sprite.shape = "circle";
+    d.image.shape = "circle";
     ui.items.push_back(d);
     Draw({}, ui);
     auto white = [](Rgba p) { return p.r > 128; };
@@ -314,7 +313,7 @@ TEST_F(GlRendererTest, AWorldTextOnATileShowsOverTheTile) {
     // Lying on the tile's top face, readable from above.
     text.objectToWorld = Mat4::TRS({0, 0.05f, 0}, Quat::Euler(90, 0, 0), {1, 1, 1});
     text.text = "8";
-    text.emSize = 0.8f;
+    text.lineHeight = 0.9f;
     text.color = Color(1, 1, 1, 1);
     scene.texts.push_back(text);
     Draw(scene);

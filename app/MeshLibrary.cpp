@@ -1,6 +1,7 @@
 // The built-in meshes.
 #include "app/MeshLibrary.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/math/Vec3.h"
@@ -25,6 +26,37 @@ void AddFace(MeshData& m, Vec3 c, Vec3 n, Vec3 t, float width, float height) {
     for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
 }
 
+// A latitude-longitude sphere of diameter 1. Each triangle is turned so that it winds like the
+// faces above: its edge cross product points into the sphere.
+void AddSphere(MeshData& m, int segments, int rings) {
+    const float pi = 3.14159265f;
+    for (int r = 0; r <= rings; ++r) {
+        float lat = -pi * 0.5f + pi * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
+            float lon = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
+            Vec3 n{std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
+            m.vertices.push_back({n.x * 0.5f, n.y * 0.5f, n.z * 0.5f, n.x, n.y, n.z,
+                                  static_cast<float>(s) / static_cast<float>(segments),
+                                  static_cast<float>(r) / static_cast<float>(rings)});
+        }
+    }
+    auto index = [&](int r, int s) { return static_cast<std::uint16_t>(r * (segments + 1) + s); };
+    auto add = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        const MeshVertex &va = m.vertices[a], &vb = m.vertices[b], &vc = m.vertices[c];
+        Vec3 pa{va.px, va.py, va.pz}, pb{vb.px, vb.py, vb.pz}, pc{vc.px, vc.py, vc.pz};
+        Vec3 cross = Vec3::Cross(pb - pa, pc - pa);
+        if (cross.SqrMagnitude() < 1e-12f) return;  // the slivers at the poles
+        Vec3 outward = (pa + pb + pc) * (1.0f / 3.0f);
+        if (Vec3::Dot(cross, outward) > 0) std::swap(b, c);
+        for (std::uint16_t i : {a, b, c}) m.indices.push_back(i);
+    };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            add(index(r, s), index(r, s + 1), index(r + 1, s + 1));
+            add(index(r, s), index(r + 1, s + 1), index(r + 1, s));
+        }
+}
+
 }  // namespace
 
 MeshData BuildMesh(MeshKind kind) {
@@ -44,7 +76,10 @@ MeshData BuildMesh(MeshKind kind) {
             AddFace(m, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}, 1, 1);
             break;
         case MeshKind::Plane:
-            AddFace(m, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 10, 10);
+            AddFace(m, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 1);
+            break;
+        case MeshKind::Sphere:
+            AddSphere(m, 24, 16);
             break;
     }
     return m;
@@ -112,7 +147,7 @@ void GpuMesh::Draw() const {
 }
 
 MeshLibrary::MeshLibrary() {
-    for (MeshKind k : {MeshKind::Box, MeshKind::Quad, MeshKind::Plane})
+    for (MeshKind k : {MeshKind::Box, MeshKind::Quad, MeshKind::Plane, MeshKind::Sphere})
         meshes[static_cast<int>(k)] = GpuMesh::Upload(BuildMesh(k));
 }
 

@@ -1,7 +1,7 @@
-// The built-in meshes renderers draw, uploaded once: a unit box, a unit quad facing -z (seen by a
-// camera looking along +z), and a 10 x 10 plane facing up. Vertices are in the engine's left-handed
-// space; faces wind counter-clockwise as seen from their front, which is what the renderer culls by
-// once the camera matrices have taken the world to OpenGL's clip space.
+// The built-in meshes renderers draw, uploaded once, each of size 1: a box, a quad facing -z (seen by
+// a camera looking along +z), a plane facing up and a sphere. Vertices are in the engine's
+// left-handed space; faces wind counter-clockwise as seen from their front, which is what the
+// renderer culls by once the camera matrices have taken the world to OpenGL's clip space.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 
 namespace crease::app {
 
-enum class MeshKind { Box, Quad, Plane };
+enum class MeshKind { Box, Quad, Plane, Sphere };
+inline constexpr int MeshKindCount = 4;
 
 struct MeshVertex {
     float px, py, pz;
@@ -52,7 +53,7 @@ class MeshLibrary {
     const GpuMesh& Get(MeshKind kind) const { return meshes[static_cast<int>(kind)]; }
 
   private:
-    GpuMesh meshes[3];
+    GpuMesh meshes[MeshKindCount];
 };
 
 }  // namespace crease::app

@@ -40,8 +40,10 @@ struct DirectionalLight {
     Vec3 direction{-0.3213938f, -0.7660444f,
                    0.5566704f};  // the way the light travels: a sun turned (50, -30, 0)
     Color color{1.0f, 0.957f, 0.839f, 1.0f};
-    float intensity = 0.62f;
-    Color ambient{0.44f, 0.44f, 0.46f, 1.0f};
+    // With the light from 50 degrees above, a face turned up shows nearly its own colour, faces
+    // turned away keep a quarter of it.
+    float intensity = 0.95f;
+    Color ambient{0.25f, 0.25f, 0.27f, 1.0f};
 };
 
 struct MeshDraw {
@@ -55,22 +57,30 @@ struct MeshDraw {
     bool unlit = false;
     int layer = 0;
     int sortingOrder = 0;
+    int sequence = 0;  // ties among equal orders and depths keep this order
 };
 
+// A sprite: the unit quad (-0.5 .. 0.5 in x and y, facing -z) mapped into the world, so the
+// sprite's size is part of the matrix.
 struct SpriteDraw {
-    Mat4 objectToWorld;
-    engine::Sprite sprite;
+    Mat4 quadToWorld;
+    std::string texture;  // asset path; empty for plain white
+    Vec2 uvMin{0, 0};
+    Vec2 uvMax{1, 1};
+    std::string shape;  // a built-in shape: "", "circle" or "rounded"
     Color color;
     bool flipX = false, flipY = false;
     int layer = 0;
     int sortingOrder = 0;
+    int sequence = 0;  // ties among equal orders and depths keep this order
 };
 
 // A text lying in its object's x-y plane, read from -z (the way a camera looking along +z sees it).
 struct WorldTextDraw {
     Mat4 objectToWorld;
     std::string text;
-    float emSize = 1.0f;  // world units per em before the object's scale
+    // Local units from one line to the next; the em follows from the font's own line height.
+    float lineHeight = 1.0f;
     Color color;
     // Which point of the text block sits at the object's origin.
     HAlign anchorH = HAlign::Center;
@@ -78,8 +88,10 @@ struct WorldTextDraw {
     HAlign alignment = HAlign::Center;  // of the lines among themselves
     float lineSpacing = 1.0f;
     bool bold = false;
+    std::string font;  // asset path; empty for the default face
     int layer = 0;
     int sortingOrder = 0;
+    int sequence = 0;
 };
 
 struct SceneList {
@@ -106,8 +118,10 @@ struct UiFrame {
 enum class FillKind { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 struct UiImage {
-    engine::Sprite sprite;  // an empty texture and shape draw a plain rectangle
-    bool hasSprite = false;
+    std::string texture;  // asset path; empty for plain white
+    Vec2 uvMin{0, 0};
+    Vec2 uvMax{1, 1};
+    std::string shape;  // a built-in shape: "", "circle" or "rounded"
     Color color;
     FillKind fill = FillKind::None;
     float fillAmount = 1.0f;
@@ -116,7 +130,8 @@ struct UiImage {
     // 1 right, 2 top, 3 left.
     int fillOrigin = 0;
     bool fillClockwise = true;
-    bool preserveAspect = false;
+    // Letterboxes the image to this width / height ratio when set (> 0).
+    float preserveAspect = 0.0f;
 };
 
 struct UiText {
@@ -124,6 +139,7 @@ struct UiText {
     TextStyle style;
     Color color;
     bool bold = false;
+    std::string font;  // asset path; empty for the default face
 };
 
 struct UiDraw {

@@ -1,0 +1,41 @@
+// The desktop program's command line.
+//
+//   crease [--prefs PATH] [--seed N] [--level-file FILE]       play in a window
+//   crease --headless [...]         no window, GPU or sound: driver commands on standard input
+//   crease --screenshot FILE [--frames N]   renders N frames (default 1), writes the last as a PNG
+//   crease --script FILE            runs driver commands in the window (plus `screenshot FILE`)
+//   crease --bench-frames N         runs N frames (or the script) and prints what they cost
+//   --size WxH   the window's size (default 540x960)      --hidden    no visible window
+//   --no-vsync   do not wait for the display              --gl core|es   force a context kind
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace crease::app {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string prefsPath;
+    std::uint32_t seed = 1;
+    std::string levelFile;
+    std::string screenshot;
+    int frames = 1;
+    bool framesGiven = false;
+    std::string script;
+    int benchFrames = 0;
+    int width = 540, height = 960;
+    bool hidden = false;
+    bool vsync = true;
+    std::string gl;  // "", "core" or "es"
+};
+
+// None, with `error` naming the bad option, when the command line cannot be used.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
+
+const char* UsageText();
+
+}  // namespace crease::app

@@ -1,0 +1,214 @@
+// The front end's interpreter of driver scripts.
+#include "app/ScriptInterpreter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UISystem.h"
+
+namespace crease::app {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+}
+
+bool ParseCount(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && out >= 0;
+}
+
+bool Meaningful(const std::string& line) {
+    auto first = line.find_first_not_of(" \t\r");
+    return first != std::string::npos && line[first] != '#';
+}
+
+}  // namespace
+
+ScriptInterpreter::ScriptInterpreter(std::istream& in, Fallback f) : stream(&in), fallback(std::move(f)) {}
+
+ScriptInterpreter::ScriptInterpreter(std::vector<std::string> lines, Fallback f) : fallback(std::move(f)) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    owned = std::make_unique<std::istringstream>(all);
+    stream = owned.get();
+}
+
+bool ScriptInterpreter::ReadLine(std::string& line) {
+    if (!lookahead.empty()) {
+        line = std::move(lookahead.front());
+        lookahead.erase(lookahead.begin());
+        ++lineNumber;
+        return true;
+    }
+    if (!std::getline(*stream, line)) return false;
+    ++lineNumber;
+    return true;
+}
+
+bool ScriptInterpreter::NextCommandIsScreenshot() {
+    // Peek past blank lines and comments without consuming anything.
+    std::size_t i = 0;
+    while (true) {
+        if (i == lookahead.size()) {
+            std::string l;
+            if (!std::getline(*stream, l)) return false;
+            lookahead.push_back(std::move(l));
+        }
+        if (Meaningful(lookahead[i])) {
+            auto w = Words(lookahead[i]);
+            return !w.empty() && w[0] == "screenshot";
+        }
+        ++i;
+    }
+}
+
+void ScriptInterpreter::Error(const std::string& what) {
+    ++errors;
+    std::fprintf(stderr, "error: line %d: %s\n", lineNumber, what.c_str());
+}
+
+FrameStep ScriptInterpreter::Next(FrameHost& host, double) {
+    for (;;) {
+        if (secondHalf) {
+            auto half = std::move(secondHalf);
+            secondHalf = nullptr;
+            half();
+            return FrameStep::Tick(FrameSeconds, NextCommandIsScreenshot());
+        }
+        if (framesLeft > 0) {
+            --framesLeft;
+            return FrameStep::Tick(FrameSeconds, framesLeft == 0 && NextCommandIsScreenshot());
+        }
+        std::string line;
+        if (!ReadLine(line)) return FrameStep::Quit();
+        if (!Meaningful(line)) continue;
+        if (auto w = Words(line); w.size() == 1 && w[0] == "quit") return FrameStep::Quit();
+        if (auto step = Execute(host, line)) return *step;
+    }
+}
+
+std::optional<FrameStep> ScriptInterpreter::Execute(FrameHost& host, const std::string& line) {
+    std::vector<std::string> w = Words(line);
+    const std::string& cmd = w[0];
+    engine::InputSystem* input = engine::InputSystem::Current();
+    auto needArgs = [&](std::size_t n, const char* usage) {
+        if (w.size() == n + 1) return true;
+        Error(std::string("usage: ") + usage);
+        return false;
+    };
+    auto point = [&](std::size_t at, engine::Vec2& p) {
+        if (ParseFloat(w[at], p.x) && ParseFloat(w[at + 1], p.y)) return true;
+        Error("'" + w[at] + " " + w[at + 1] + "' is not a screen point");
+        return false;
+    };
+
+    if (cmd == "frames") {
+        int n = 0;
+        if (!needArgs(1, "frames N")) return std::nullopt;
+        if (!ParseCount(w[1], n)) {
+            Error("'" + w[1] + "' is not a number of frames");
+            return std::nullopt;
+        }
+        framesLeft = n;
+        return std::nullopt;
+    }
+    if (cmd == "seconds") {
+        float s = 0;
+        if (!needArgs(1, "seconds S")) return std::nullopt;
+        if (!ParseFloat(w[1], s) || s < 0) {
+            Error("'" + w[1] + "' is not a number of seconds");
+            return std::nullopt;
+        }
+        // Whole frames until at least S seconds have passed; a hair of slack keeps 1 second at 60
+        // frames rather than 61 when the division lands a rounding error above a whole number.
+        framesLeft = static_cast<int>(std::ceil(s / FrameSeconds - 1e-4f));
+        return std::nullopt;
+    }
+    if (cmd == "press" || cmd == "move" || cmd == "release") {
+        engine::Vec2 p;
+        if (!needArgs(2, (cmd + " SX SY").c_str()) || !point(1, p)) return std::nullopt;
+        if (!input) return std::nullopt;
+        if (cmd == "press") input->QueuePointerDown(p);
+        if (cmd == "move") input->QueuePointerMove(p);
+        if (cmd == "release") input->QueuePointerUp(p);
+        return std::nullopt;
+    }
+    if (cmd == "swipe-screen") {
+        engine::Vec2 from, delta;
+        if (!needArgs(4, "swipe-screen SX SY DX DY") || !point(1, from) || !point(3, delta))
+            return std::nullopt;
+        if (!input) return std::nullopt;
+        input->QueueFingerDown(SwipeFinger, from);
+        engine::Vec2 to = from + delta;
+        secondHalf = [to] {
+            if (auto* in = engine::InputSystem::Current()) {
+                in->QueueFingerMove(SwipeFinger, to);
+                in->QueueFingerUp(SwipeFinger, to);
+            }
+        };
+        return FrameStep::Tick(FrameSeconds);
+    }
+    if (cmd == "click" || cmd == "undo") {
+        std::string name = cmd == "undo" ? "Undo" : line.substr(line.find("click") + 5);
+        if (cmd == "undo" && !needArgs(0, "undo")) return std::nullopt;
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t\r") + 1);
+        if (name.empty()) {
+            Error("usage: click NAME");
+            return std::nullopt;
+        }
+        auto centre = engine::UISystem::FindClickable(host.World(), name);
+        if (!centre) {
+            Error("no active UI element named '" + name + "'");
+            return std::nullopt;
+        }
+        if (!input) return std::nullopt;
+        engine::Vec2 at = *centre;
+        input->QueuePointerMove(at);
+        input->QueuePointerDown(at);
+        secondHalf = [at] {
+            if (auto* in = engine::InputSystem::Current()) in->QueuePointerUp(at);
+        };
+        return FrameStep::Tick(FrameSeconds);
+    }
+    if (cmd == "screenshot") {
+        std::string path = line.substr(line.find("screenshot") + 10);
+        path.erase(0, path.find_first_not_of(" \t"));
+        path.erase(path.find_last_not_of(" \t\r") + 1);
+        if (path.empty()) {
+            Error("usage: screenshot FILE");
+            return std::nullopt;
+        }
+        std::string error;
+        if (!host.SaveScreenshot(path, &error)) Error(error);
+        return std::nullopt;
+    }
+    if (cmd == "dump" && w.size() == 2 && w[1] == "log") {
+        for (const engine::LogLine& l : engine::Log::Lines())
+            std::printf("log %s %s\n", engine::Log::LevelName(l.level), l.text.c_str());
+        std::fflush(stdout);
+        return std::nullopt;
+    }
+    if (fallback && fallback(host, line)) return std::nullopt;
+    Error("unknown command '" + line + "'");
+    return std::nullopt;
+}
+
+}  // namespace crease::app

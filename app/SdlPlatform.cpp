@@ -1,0 +1,40 @@
+// The desktop platform.
+#include "app/SdlPlatform.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <utility>
+
+#include "app/Window.h"
+
+namespace crease::app {
+
+SdlPlatform::SdlPlatform(const Window& w, std::function<bool()> vibrate)
+    : window(w), canVibrate(std::move(vibrate)) {}
+
+bool SdlPlatform::OpenURL(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+bool SdlPlatform::InternetReachable() const {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool up = false;
+    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        bool running = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING);
+        int family = a->ifa_addr->sa_family;
+        up = running && (family == AF_INET || family == AF_INET6);
+    }
+    freeifaddrs(list);
+    return up;
+}
+
+engine::ScreenMetrics SdlPlatform::Screen() const {
+    int w = window.DrawableWidth(), h = window.DrawableHeight();
+    if (w > 0 && h > 0) last = {w, h, window.Dpi()};
+    return last;
+}
+
+}  // namespace crease::app
