@@ -196,7 +196,7 @@ CoinMenu* CreateCoinCounter(engine::World& world) {
     menu->coinText = text;
     auto* animator = canvas->gameObject()->AddComponent<engine::Animator>();
     MenuAnimations::AddMenuStates(animator, "Panel", MenuAnimations::HideEnd::Stay, false);
-    animator->AddState("Add Coin", MenuAnimations::AddCoinClip("Panel/Count"), 1.0f, "", 1);
+    animator->AddState("Add Coin", MenuAnimations::AddCoinClip("Panel/Count"));
     menu->animator = animator;
     return menu;
 }
