@@ -7,10 +7,13 @@
 #include "behaviours/Destroyer.h"
 #include "behaviours/MathUtils.h"
 #include "behaviours/PitchRandomizer.h"
+#include "behaviours/PlayAnimationOnStart.h"
 #include "behaviours/PrefabSlideShow.h"
 #include "behaviours/SelfDestruct.h"
 #include "behaviours/UnparentChildrenOnStart.h"
 #include "behaviours/Utils.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -210,6 +213,22 @@ TEST_F(SceneUtilities, TheSlideShowStepsThroughItsTemplatesWithTheBracketKeys) {
     EXPECT_EQ(world().FindObjectsOfType<PrefabSlideShow>().size(), 1u);
     EXPECT_EQ(world().Find("third"), nullptr) << "the previous slide is gone";
     EXPECT_EQ(engine::Log::Lines().back().text, "first");
+}
+
+TEST_F(SceneUtilities, PlaysTheNamedStateWhenStarted) {
+    engine::Animator* animator = nullptr;
+    {
+        engine::World::CreationBatch batch(world());
+        engine::GameObject* hint = Make("hint");
+        animator = hint->AddComponent<engine::Animator>();
+        animator->AddState("Idle", engine::AnimationClip::Create("Idle", 1.0f, true));
+        animator->AddState("Tap", engine::AnimationClip::Create("Tap", 1.0f, true));
+        auto* play = hint->AddComponent<PlayAnimationOnStart>();
+        play->animator = animator;
+        play->animationName = "Tap";
+    }
+    runtime.RunFrames(2);
+    EXPECT_EQ(animator->CurrentStateName(), "Tap");
 }
 
 }  // namespace

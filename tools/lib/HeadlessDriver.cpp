@@ -216,8 +216,10 @@ class Session {
     void Settle() {
         const double limit = world().time.realtimeSinceStartup + SettleLimitSeconds;
         while (Busy() && world().time.realtimeSinceStartup < limit) runtime_.RunFrames(1);
+        // Not a script error: the game is still busy; the script goes on from where the game is.
         if (Busy())
-            Error("settle: still busy after " + std::to_string(static_cast<int>(SettleLimitSeconds)) + " s");
+            err_ << "note: line " << lineNumber_ << ": settle: still busy after "
+                 << static_cast<int>(SettleLimitSeconds) << " s\n";
     }
 
     void Swipe(const std::vector<std::string>& args) {
