@@ -10,6 +10,7 @@
 #include "services/VibrationManager.h"
 #include "tests/FlowFixture.h"
 #include "ui/ConfettiBurst.h"
+#include "ui/ProgressManager.h"
 
 namespace crease::test {
 namespace {
@@ -76,6 +77,19 @@ TEST_F(LevelCycleTest, AFoldThatLeavesOneTileWinsAndTheNextLevelFollows) {
     EXPECT_NE(observed.find("haptic 1 50\nhaptic 2 0\n"), std::string::npos) << observed;
     EXPECT_NE(observed.find("sound levelComplete\n"), std::string::npos) << observed;
     EXPECT_EQ(Prefs().GetInt("Level"), 2);
+}
+
+TEST_F(LevelCycleTest, TheHudBarShowsTheWayToOneTileAndAnUndoTakesItBack) {
+    Launch(GameSettingsData{}, {"2 2 2 2\n"});
+    ASSERT_TRUE(Click("Play"));
+    Swipe({-1.5f, 0.0f, 0.0f}, {-1.0f, 0.0f});
+    Seconds(0.6f);
+    ASSERT_EQ(Tiles(), 2u);
+    EXPECT_FLOAT_EQ(ProgressManager::Instance->percentComplete, 2.0f / 3.0f);
+    ASSERT_TRUE(Click("Undo"));
+    Seconds(0.6f);
+    ASSERT_EQ(Tiles(), 4u);
+    EXPECT_FLOAT_EQ(ProgressManager::Instance->percentComplete, 0.0f);
 }
 
 TEST_F(LevelCycleTest, TheSameScriptPlaysOutTheSameWayTwice) {

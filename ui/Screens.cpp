@@ -18,6 +18,7 @@
 #include "ui/ConnectingToOpponentPopUp.h"
 #include "ui/Countdown.h"
 #include "ui/DragStartListener.h"
+#include "ui/FoldProgress.h"
 #include "ui/GameMenu.h"
 #include "ui/GameOverMenu.h"
 #include "ui/InstantiatePrefabOnButtonHold.h"
@@ -169,6 +170,8 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     engine::Button* settings = MakeButton(world, "Settings", &panel->transform(), {1.0f, 1.0f}, {-150, -110},
                                           {240, 110}, "Settings", Palette::Ink);
     settings->onClick.AddListener(OnController(&GameController::OpenSettings));
+
+    barRoot->gameObject()->AddComponent<FoldProgress>();
 
     auto* menu = canvas->gameObject()->AddComponent<GameMenu>();
     menu->canvas = canvas;
