@@ -186,6 +186,31 @@ TEST_F(SwipesThatChangeNothing, ARefusalLeavesTheBoardAsItWas) {
     EXPECT_EQ(undo->listOfPositions.size(), 1u);
 }
 
+TEST_F(SwipesThatChangeNothing, ARefusalShakesTheCameraAndAFoldDoesNot) {
+    std::vector<BoardTile> tiles = Row({0, 1}, 0, 2);
+    for (const BoardTile& t : Row({0, 1}, 2, 8)) tiles.push_back(t);
+    for (const BoardTile& t : Row({0.5f, 1.5f}, -2, 4)) tiles.push_back(t);
+    Build(tiles);
+    engine::Transform& camera = rig.camera->transform();
+    const engine::Vec3 rest = camera.LocalPosition();
+    auto largestMove = [&] {
+        float largest = 0;
+        for (int i = 0; i < 40; ++i) {
+            runtime.RunFrames(1);
+            largest = std::max(largest, (camera.LocalPosition() - rest).Magnitude());
+        }
+        return largest;
+    };
+    Swipe(0.5f, -2, Direction::Right);  // a fold
+    EXPECT_EQ(largestMove(), 0.0f);
+    Swipe(1, 0, Direction::Left);  // a refusal
+    EXPECT_GT(largestMove(), 0.01f);
+    EXPECT_EQ(camera.LocalPosition(), rest) << "the shake ends where it began";
+    Swipe(1, 2, Direction::Left);  // a second refusal replays it
+    EXPECT_GT(largestMove(), 0.01f);
+    EXPECT_EQ(camera.LocalPosition(), rest);
+}
+
 TEST_F(SwipesThatChangeNothing, ASwipeDuringAFoldIsDroppedNotQueued) {
     std::vector<BoardTile> tiles = Row({0.5f, 1.5f}, 0.5f, 2);
     for (const BoardTile& t : Row({0.5f, 1.5f}, 2.5f, 8)) tiles.push_back(t);

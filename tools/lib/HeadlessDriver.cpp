@@ -351,10 +351,10 @@ class Session {
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args,
                                                     std::string& error) {
     HeadlessOptions options;
-    std::size_t i = 0;
-    if (!args.empty() && args[0] == "--headless") ++i;
-    for (; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // The front end hands over its whole command line, "--headless" wherever it stood.
+        if (arg == "--headless") continue;
         std::string name = arg;
         std::optional<std::string> value;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {

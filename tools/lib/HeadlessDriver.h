@@ -23,8 +23,8 @@ struct HeadlessOptions {
     std::string levelFile;
 };
 
-// Reads the options that follow `--headless` (a leading "--headless" itself is skipped). None and a
-// message when they are unusable.
+// Reads the options of a headless run ("--headless" itself is skipped wherever it stands). None
+// and a message when they are unusable.
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args, std::string& error);
 
 // Runs a whole session: options, then the commands of `in` until `quit` or the end of the input.

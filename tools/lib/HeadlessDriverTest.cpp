@@ -123,7 +123,7 @@ TEST(HeadlessDriver, UnusableOptionsEndTheRunWithStatusTwo) {
     }
     std::string error;
     std::optional<HeadlessOptions> options =
-        ParseHeadlessOptions({"--headless", "--seed=7", "--level-file", "x.txt"}, error);
+        ParseHeadlessOptions({"--seed=7", "--headless", "--level-file", "x.txt"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->seed, 7u);
     EXPECT_EQ(options->levelFile, "x.txt");
