@@ -9,15 +9,19 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "flow/GameContent.h"
 #include "flow/GameScenes.h"
+#include "flow/RunState.h"
 
 namespace crease {
 
 void LaunchGame(engine::World& world, const LaunchOptions& options) {
+    // A launch is an application start: whatever an earlier run in this process left in the static
+    // state (the driver's tests play several runs) is gone.
+    ResetRunState();
     engine::Random::Seed(options.seed);
 
     engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
     if (!options.prefsPath.empty()) {
-        prefs.Open(options.prefsPath);
+        if (!prefs.IsFileBacked() || prefs.Path() != options.prefsPath) prefs.Open(options.prefsPath);
     } else if (!options.headless && !prefs.IsFileBacked()) {
         // Headless runs without a file keep whatever store the driver set up (a fresh one), so that
         // scripts never touch the player's saves.
