@@ -63,7 +63,7 @@ BENCHMARK_CAPTURE(SolveLevel, Mixed5x5Hardest,
     ->Unit(benchmark::kMicrosecond);
 // On half-whole coordinates pairs fold, and independent pairs multiply the boards to search.
 BENCHMARK_CAPTURE(SolveLevel, Mixed5x5HalfCoordsHardest,
-                  std::string("origin -2.5 2.5\n8 8 4 8 8\n4 16 4 2 2\n4 8 8 16 4\n2 2 4 8 2\n8 8 16 8 2\n"))
+                  std::string("origin -2.5 2.5\n8 8 4 8 2\n4 16 4 8 2\n4 8 8 16 4\n2 2 4 8 2\n8 8 16 8 2\n"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveLevel, Mixed5x5Random1, RandomBoard(5, 5, 1, 2))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SolveLevel, Mixed5x5Random2, RandomBoard(5, 5, 2, 4))->Unit(benchmark::kMicrosecond);
