@@ -39,8 +39,6 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         std::string v;
         if (a == "--help" || a == "-h") {
             c.help = true;
-        } else if (a == "--headless") {
-            c.headless = true;
         } else if (a == "--hidden") {
             c.hidden = true;
         } else if (a == "--no-vsync") {
@@ -76,8 +74,6 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return fail("unknown option " + a);
         }
     }
-    if (c.headless && (!c.screenshot.empty() || !c.script.empty() || c.benchFrames > 0))
-        return fail("--headless has no window: --screenshot, --script and --bench-frames need one");
     if (!c.screenshot.empty() && !c.script.empty())
         return fail("--screenshot and --script do not go together; use the script's screenshot command");
     if (c.framesGiven && c.screenshot.empty() && c.benchFrames == 0)

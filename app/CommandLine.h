@@ -1,7 +1,7 @@
 // The desktop program's command line.
 //
 //   crease [--prefs PATH] [--seed N] [--level-file FILE]       play in a window
-//   crease --headless [...]         no window, GPU or sound: driver commands on standard input
+//   crease --headless [...]         no window, GPU or sound: the game's headless driver
 //   crease --screenshot FILE [--frames N]   renders N frames (default 1), writes the last as a PNG
 //   crease --script FILE            runs driver commands in the window (plus `screenshot FILE`)
 //   crease --bench-frames N         runs N frames (or the script) and prints what they cost
@@ -18,7 +18,6 @@ namespace crease::app {
 
 struct CommandLine {
     bool help = false;
-    bool headless = false;
     std::string prefsPath;
     std::uint32_t seed = 1;
     std::string levelFile;

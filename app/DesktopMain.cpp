@@ -14,9 +14,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DesktopSession.h"
-#include "app/HeadlessRun.h"
 #include "app/ScriptInterpreter.h"
 #include "app/Stopwatch.h"
+#include "tools/lib/HeadlessDriver.h"
 
 namespace crease::app {
 
@@ -82,6 +82,9 @@ void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
 int DesktopMain(int argc, char** argv) {
     const double mainStart = Stopwatch::Now(CLOCK_MONOTONIC);
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Headless runs belong to the game's driver, which never starts SDL.
+    if (std::find(args.begin(), args.end(), "--headless") != args.end())
+        return crease::RunHeadless(args, std::cin, std::cout, std::cerr);
     std::string error;
     auto options = ParseCommandLine(args, &error);
     if (!options) {
@@ -92,7 +95,6 @@ int DesktopMain(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (options->headless) return RunHeadless(*options, std::cin);
 
     std::unique_ptr<std::ifstream> scriptFile;
     if (!options->script.empty()) {
@@ -154,6 +156,12 @@ int DesktopMain(int argc, char** argv) {
         hook = std::make_unique<RealTimeHook>();
     }
 
+    if (script && scriptFile) {
+        // As the headless driver does: a script's first command finds the game scene started and
+        // its board framed, so the two play a script alike.
+        DesktopSession* playing = session.get();
+        script->WaitBeforeFirstCommand([playing] { return playing->World().ActiveSceneName() == "Game"; });
+    }
     if (options->benchFrames > 0) session->RecordFrames(true);
     int status = session->Run(*hook);
     if (options->benchFrames > 0) {

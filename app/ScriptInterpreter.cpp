@@ -9,6 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/UISystem.h"
 
 namespace crease::app {
@@ -84,13 +86,45 @@ void ScriptInterpreter::Error(const std::string& what) {
     std::fprintf(stderr, "error: line %d: %s\n", lineNumber, what.c_str());
 }
 
+void ScriptInterpreter::Gesture(std::vector<std::function<void()>> gestureSteps) {
+    steps = std::move(gestureSteps);
+    nextStep = 0;
+}
+
+void ScriptInterpreter::Swipe(engine::Vec2 from, engine::Vec2 delta) {
+    // Down, two moves and the lift, a frame apart, like engine::Runtime::PerformSwipe.
+    std::vector<std::function<void()>> s;
+    s.push_back([from] {
+        if (auto* in = engine::InputSystem::Current()) in->QueueFingerDown(SwipeFinger, from);
+    });
+    for (int i = 1; i < engine::Runtime::SwipeFrames - 1; ++i) {
+        engine::Vec2 at = from + delta * (static_cast<float>(i) / (engine::Runtime::SwipeFrames - 1));
+        s.push_back([at] {
+            if (auto* in = engine::InputSystem::Current()) in->QueueFingerMove(SwipeFinger, at);
+        });
+    }
+    engine::Vec2 to = from + delta;
+    s.push_back([to] {
+        if (auto* in = engine::InputSystem::Current()) in->QueueFingerUp(SwipeFinger, to);
+    });
+    Gesture(std::move(s));
+}
+
 FrameStep ScriptInterpreter::Next(FrameHost& host, double) {
+    if (warmUp) {
+        if (warmUpFrames < WarmUpLimit && !warmUp()) {
+            ++warmUpFrames;
+            return FrameStep::Tick(FrameSeconds);
+        }
+        warmUp = nullptr;
+        return FrameStep::Tick(FrameSeconds, NextCommandIsScreenshot());
+    }
     for (;;) {
-        if (secondHalf) {
-            auto half = std::move(secondHalf);
-            secondHalf = nullptr;
-            half();
-            return FrameStep::Tick(FrameSeconds, NextCommandIsScreenshot());
+        if (nextStep < steps.size()) {
+            steps[nextStep++]();
+            bool last = nextStep == steps.size();
+            if (last) steps.clear();
+            return FrameStep::Tick(FrameSeconds, last && NextCommandIsScreenshot());
         }
         if (framesLeft > 0) {
             --framesLeft;
@@ -154,16 +188,31 @@ std::optional<FrameStep> ScriptInterpreter::Execute(FrameHost& host, const std::
         engine::Vec2 from, delta;
         if (!needArgs(4, "swipe-screen SX SY DX DY") || !point(1, from) || !point(3, delta))
             return std::nullopt;
-        if (!input) return std::nullopt;
-        input->QueueFingerDown(SwipeFinger, from);
-        engine::Vec2 to = from + delta;
-        secondHalf = [to] {
-            if (auto* in = engine::InputSystem::Current()) {
-                in->QueueFingerMove(SwipeFinger, to);
-                in->QueueFingerUp(SwipeFinger, to);
-            }
-        };
-        return FrameStep::Tick(FrameSeconds);
+        Swipe(from, delta);
+        return Next(host, 0);
+    }
+    if (cmd == "swipe") {
+        engine::Vec2 at;
+        if (!needArgs(3, "swipe X Z DIR, with DIR one of Up, Down, Left, Right") || !point(1, at))
+            return std::nullopt;
+        const std::string& dir = w[3];
+        engine::Vec2 delta = dir == "Up"      ? engine::Vec2{0, SwipePixels}
+                             : dir == "Down"  ? engine::Vec2{0, -SwipePixels}
+                             : dir == "Left"  ? engine::Vec2{-SwipePixels, 0}
+                             : dir == "Right" ? engine::Vec2{SwipePixels, 0}
+                                              : engine::Vec2{};
+        if (delta == engine::Vec2{}) {
+            Error("'" + dir + "' is no direction: Up, Down, Left or Right");
+            return std::nullopt;
+        }
+        engine::Camera* camera = engine::Camera::Main();
+        if (!camera) {
+            Error("swipe: there is no main camera to aim with");
+            return std::nullopt;
+        }
+        engine::Vec3 screen = camera->WorldToScreenPoint({at.x, 0.0f, at.y});
+        Swipe({screen.x, screen.y}, delta);
+        return Next(host, 0);
     }
     if (cmd == "click" || cmd == "undo") {
         std::string name = cmd == "undo" ? "Undo" : line.substr(line.find("click") + 5);
@@ -179,14 +228,15 @@ std::optional<FrameStep> ScriptInterpreter::Execute(FrameHost& host, const std::
             Error("no active UI element named '" + name + "'");
             return std::nullopt;
         }
-        if (!input) return std::nullopt;
+        // Pressed in one frame, released in the next, like engine::Runtime::PerformTap.
         engine::Vec2 at = *centre;
-        input->QueuePointerMove(at);
-        input->QueuePointerDown(at);
-        secondHalf = [at] {
-            if (auto* in = engine::InputSystem::Current()) in->QueuePointerUp(at);
-        };
-        return FrameStep::Tick(FrameSeconds);
+        Gesture({[at] {
+                     if (auto* in = engine::InputSystem::Current()) in->QueuePointerDown(at);
+                 },
+                 [at] {
+                     if (auto* in = engine::InputSystem::Current()) in->QueuePointerUp(at);
+                 }});
+        return Next(host, 0);
     }
     if (cmd == "screenshot") {
         std::string path = line.substr(line.find("screenshot") + 10);

@@ -6,18 +6,21 @@
 //   press SX SY         the pointer's button goes down at a screen pixel (origin bottom left)
 //   move SX SY          the pointer moves there
 //   release SX SY       the button goes up there (each takes effect in the next frame)
-//   swipe-screen SX SY DX DY   a finger swipe from a pixel by a screen delta (two frames)
-//   click NAME          taps the centre of the first active UI element named NAME (two frames)
+//   swipe X Z DIR       a finger swipe from the screen point of world (X, 0, Z), 200 pixels towards
+//                       DIR (Up, Down, Left, Right), aimed with the main camera
+//   swipe-screen SX SY DX DY   a finger swipe from a pixel by a screen delta
+//   click NAME          taps the centre of the first active UI element named NAME
 //   undo                click Undo
 //   screenshot FILE     writes what the window shows to a PNG (window runs only)
 //   dump log            prints the log lines written so far
 //   quit                ends the run
 //
-// The game's own commands (swipe X Z DIR, settle, dump board / state / prefs / analytics) belong to
-// the game's headless driver; a line this interpreter does not know goes to `fallback` when one is
-// given. The fallback returns whether it took the line, and runs whatever frames the command needs
-// itself through FrameHost::RunFrame. Otherwise the line is reported as `error: line N: ...` on
-// standard error and the run goes on.
+// Gestures take the frames the engine runtime's PerformSwipe and PerformTap take (four and two), so a
+// script plays the same in the window as in the headless driver. The game's own commands (settle,
+// dump board / state / prefs / analytics) belong to the game's headless driver; a line this interpreter does
+// not know goes to `fallback` when one is given. The fallback returns whether it took the line, and runs
+// whatever frames the command needs itself through FrameHost::RunFrame. Otherwise the line is reported as
+// `error: line N: ...` on standard error and the run goes on.
 #pragma once
 
 #include <functional>
@@ -35,14 +38,20 @@ namespace crease::app {
 class ScriptInterpreter : public FrameHook {
   public:
     static constexpr float FrameSeconds = 1.0f / 60.0f;
-    // The finger scripted swipes use.
-    static constexpr int SwipeFinger = 1;
+    // The finger scripted swipes use, and their length for `swipe X Z DIR`.
+    static constexpr int SwipeFinger = 0;
+    static constexpr float SwipePixels = 200.0f;
 
     using Fallback = std::function<bool(FrameHost&, const std::string& line)>;
 
     // Reads lines from `in` as they are needed (a pipe works as well as a file).
     explicit ScriptInterpreter(std::istream& in, Fallback fallback = {});
     explicit ScriptInterpreter(std::vector<std::string> lines, Fallback fallback = {});
+
+    // Frames run before the first command until this says the game is ready (at most WarmUpLimit),
+    // then one more so that the scene's objects have started, as the headless driver does.
+    static constexpr int WarmUpLimit = 600;
+    void WaitBeforeFirstCommand(std::function<bool()> ready) { warmUp = std::move(ready); }
 
     FrameStep Next(FrameHost& host, double realSeconds) override;
     int ExitStatus() const override { return 0; }
@@ -63,8 +72,13 @@ class ScriptInterpreter : public FrameHook {
     int lineNumber = 0;
     int errors = 0;
     int framesLeft = 0;
-    // Two-frame gestures: the second half, queued before the second frame.
-    std::function<void()> secondHalf;
+    // Gestures: what to queue before each of their frames.
+    std::vector<std::function<void()>> steps;
+    std::size_t nextStep = 0;
+    std::function<bool()> warmUp;
+    int warmUpFrames = 0;
+    void Gesture(std::vector<std::function<void()>> gestureSteps);
+    void Swipe(engine::Vec2 from, engine::Vec2 delta);
 };
 
 }  // namespace crease::app

@@ -3,9 +3,42 @@
 
 #include "app/GlHeaders.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+#include <vector>
+#endif
+
 namespace crease::app {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL unloads the GL driver when its video stops. Mesa keeps some allocations for the life of the
+// process, reachable from the driver's own globals; once the driver is unloaded those globals are
+// gone and the leak checker reports the allocations as leaks of an unknown module, which no
+// suppression can name. In sanitizer builds the driver's libraries stay loaded instead, so the leak
+// checker stays on for everything, Mesa included.
+void PinGraphicsDrivers() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            for (std::string_view part :
+                 {"/dri/", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa", "libglapi"})
+                if (name.find(part) != std::string_view::npos) {
+                    static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+                    break;
+                }
+            return 0;
+        },
+        &names);
+    // Opened again outside the walk: the loader's lock is held during it.
+    for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 std::string Describe(const GlContextRequest& r) {
     return std::string(r.profile == GlProfile::Core ? "OpenGL " : "OpenGL ES ") + std::to_string(r.major) +
@@ -61,6 +94,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             SDL_DestroyWindow(window);
             continue;
         }
+#if defined(__SANITIZE_ADDRESS__)
+        PinGraphicsDrivers();
+#endif
         w->window = window;
         w->context = context;
         w->profile = request.profile;

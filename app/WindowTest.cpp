@@ -2,25 +2,12 @@
 // a clear refusal when neither can be had; and the renderer working on either kind.
 #include "app/Window.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "app/GlRenderer.h"
 
 namespace crease::app {
 namespace {
-
-// SDL loads the system's GL libraries when a window needs them and unloads them when its video
-// stops. Mesa keeps some allocations for the life of the process, reachable from its own globals;
-// once its libraries are unloaded those globals are gone and the sanitizer's leak checker reports
-// the allocations as leaks of an unknown module. Keeping the libraries loaded keeps them reachable,
-// so the leak checker stays on for everything, Mesa included, with no suppressions.
-const bool KeepGraphicsLibrariesLoaded = [] {
-    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX_mesa.so.0",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    return true;
-}();
 
 WindowOptions Hidden() {
     WindowOptions o;

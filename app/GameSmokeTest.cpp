@@ -1,0 +1,211 @@
+// The whole game in a window, as a player sees it: it starts on the start screen, a scripted swipe
+// folds the one-fold level and the pixels show it; and the program itself, run as a player or a
+// script would run it. The pictures are left in the build folder for a person to look at:
+// smoke-start.png, smoke-mid-fold.png, smoke-complete.png.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/DesktopSession.h"
+#include "app/ScriptInterpreter.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace crease::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Fixture(const char* name) {
+    return std::string(CREASE_SOURCE_DIR) + "/app/testdata/" + name;
+}
+
+// Where the pictures go: the build folder when the test command runs this, else a temporary one.
+std::string OutputFolder() {
+    if (const char* dir = std::getenv("CREASE_BIN_DIR")) return dir;
+    return fs::temp_directory_path().string();
+}
+
+struct Colour {
+    float r, g, b;
+};
+
+// The same colour lit a little more or less: the same direction in colour space.
+bool SameHue(Colour pixel, engine::Color material) {
+    float dot = pixel.r * material.r + pixel.g * material.g + pixel.b * material.b;
+    float a = std::sqrt(pixel.r * pixel.r + pixel.g * pixel.g + pixel.b * pixel.b);
+    float b = std::sqrt(material.r * material.r + material.g * material.g + material.b * material.b);
+    return a > 0.05f && b > 0.05f && dot / (a * b) > 0.995f;
+}
+
+class GameSmokeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SessionOptions o;
+        o.window.hidden = true;
+        o.window.vsync = false;
+        o.launch.levelFile = Fixture("pair.txt");
+        o.launch.prefsPath =
+            (fs::temp_directory_path() / ("crease-smoke-" + std::to_string(getpid()) + ".db")).string();
+        prefs = o.launch.prefsPath;
+        std::string error;
+        session = DesktopSession::Create(o, &error);
+        ASSERT_NE(session, nullptr) << error;
+    }
+    void TearDown() override {
+        session.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((prefs + suffix).c_str());
+    }
+
+    void Run(std::vector<std::string> lines) {
+        ScriptInterpreter script(std::move(lines));
+        script.WaitBeforeFirstCommand([this] { return session->World().ActiveSceneName() == "Game"; });
+        session->Run(script);
+        EXPECT_EQ(script.Errors(), 0);
+    }
+    std::vector<engine::GameObject*> Tiles() { return session->World().FindGameObjectsWithTag("Tile"); }
+    // The pixel over a tile's top face, a little off its centre (where its number is).
+    Colour PixelOn(const engine::GameObject* tile) {
+        engine::Vec3 p = tile->transform.Position() + engine::Vec3{0.3f, 0.0f, 0.3f};
+        engine::Vec3 s = engine::Camera::Main()->WorldToScreenPoint(p);
+        const Picture& pic = session->Rendering().Captured();
+        std::size_t i = (static_cast<std::size_t>(s.y) * pic.width + static_cast<std::size_t>(s.x)) * 4;
+        return {pic.rgba[i] / 255.0f, pic.rgba[i + 1] / 255.0f, pic.rgba[i + 2] / 255.0f};
+    }
+    static engine::Color MaterialOf(const engine::GameObject* tile) {
+        return tile->GetComponent<engine::MeshRenderer>()->sharedMaterial->color;
+    }
+
+    std::unique_ptr<DesktopSession> session;
+    std::string prefs;
+};
+
+TEST_F(GameSmokeTest, AScriptedSwipeFoldsTheLevelAndThePixelsShowIt) {
+    const std::string out = OutputFolder();
+    Run({"screenshot " + out + "/smoke-start.png", "click Play", "frames 20"});
+    ASSERT_NE(engine::Camera::Main(), nullptr);
+    std::vector<engine::GameObject*> before = Tiles();
+    ASSERT_EQ(before.size(), 2u);
+    session->SaveScreenshot(out + "/smoke-board.png", nullptr);
+    for (const engine::GameObject* t : before) EXPECT_TRUE(SameHue(PixelOn(t), MaterialOf(t))) << t->name;
+    const engine::Color twos = MaterialOf(before[0]);  // the folded tiles are gone afterwards
+
+    // Fold the left tile onto the right one, and look half-way through.
+    engine::Vec3 left = before[0]->transform.Position();
+    engine::Vec3 right = before[1]->transform.Position();
+    if (left.x > right.x) std::swap(left, right);
+    std::ostringstream swipe;
+    swipe << "swipe " << left.x << " " << left.z << " Right";
+    Run({swipe.str(), "frames 8", "screenshot " + out + "/smoke-mid-fold.png", "frames 40",
+         "screenshot " + out + "/smoke-complete.png"});
+
+    std::vector<engine::GameObject*> after = Tiles();
+    ASSERT_EQ(after.size(), 1u) << "the two tiles became one";
+    EXPECT_NEAR(after[0]->transform.Position().x, right.x, 1e-4);
+    engine::Color merged = MaterialOf(after[0]);
+    EXPECT_NE(merged, twos) << "the merged tile takes the next number's colour";
+    EXPECT_TRUE(SameHue(PixelOn(after[0]), merged));
+    for (const char* name : {"smoke-start.png", "smoke-mid-fold.png", "smoke-complete.png"})
+        EXPECT_TRUE(fs::exists(out + "/" + name)) << name;
+}
+
+TEST_F(GameSmokeTest, TheLevelTextIsDrawn) {
+    Run({"click Play", "frames 5"});
+    engine::Text* level = nullptr;
+    for (engine::Text* t : session->World().FindObjectsOfType<engine::Text>())
+        if (t->text.rfind("level", 0) == 0) level = t;
+    ASSERT_NE(level, nullptr) << "no text shows the level";
+    // The text's own pixels: what changes in its rectangle when it is hidden.
+    engine::Rect r = level->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+    session->RunFrame(FrameStep::Tick(1.0f / 60.0f, true));
+    Picture shown = session->Rendering().Captured();
+    level->SetEnabled(false);
+    session->RunFrame(FrameStep::Tick(1.0f / 60.0f, true));
+    const Picture& hidden = session->Rendering().Captured();
+    int changed = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.YMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.XMax()); ++x) {
+            std::size_t i = (static_cast<std::size_t>(y) * shown.width + x) * 4;
+            changed += shown.rgba[i] != hidden.rgba[i] || shown.rgba[i + 1] != hidden.rgba[i + 1];
+        }
+    EXPECT_GT(changed, 200);
+}
+
+// The program as a player or a script starts it.
+class CreaseProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* dir = std::getenv("CREASE_BIN_DIR");
+        if (!dir) GTEST_SKIP() << "CREASE_BIN_DIR names the folder with the crease program";
+        program = std::string(dir) + "/crease";
+        if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+    }
+    // Runs `env program args < input`, keeping its output; returns the exit status.
+    int Run(const std::string& env, const std::string& args, const std::string& input = "") {
+        std::string base = (fs::temp_directory_path() / ("crease-run-" + std::to_string(getpid()))).string();
+        std::ofstream(base + ".in") << input;
+        std::string cmd = env + " '" + program + "' " + args + " < '" + base + ".in' > '" + base +
+                          ".out' 2> '" + base + ".err'";
+        int status = std::system(cmd.c_str());
+        auto slurp = [](const std::string& path) {
+            std::ifstream in(path);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        out = slurp(base + ".out");
+        err = slurp(base + ".err");
+        for (const char* s : {".in", ".out", ".err"}) std::remove((base + s).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string program, out, err;
+};
+
+TEST_F(CreaseProgram, WithoutAGraphicsContextItSaysSoAndExitsWithTwo) {
+    EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy", "--screenshot /tmp/never.png"), 2);
+    EXPECT_NE(err.find("no usable OpenGL context"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists("/tmp/never.png"));
+}
+
+TEST_F(CreaseProgram, BadOptionsExitWithOneAndTheUsage) {
+    EXPECT_EQ(Run("", "--no-such-option"), 1);
+    EXPECT_NE(err.find("--no-such-option"), std::string::npos);
+    EXPECT_NE(err.find("usage:"), std::string::npos);
+}
+
+TEST_F(CreaseProgram, AScreenshotRunWritesAPortraitPng) {
+    std::string path =
+        (fs::temp_directory_path() / ("crease-program-" + std::to_string(getpid()) + ".png")).string();
+    EXPECT_EQ(
+        Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+            "--hidden --level-file '" + Fixture("pair.txt") + "' --screenshot '" + path + "' --frames 3"),
+        0)
+        << err;
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &n)) << err;
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    std::remove(path.c_str());
+}
+
+TEST_F(CreaseProgram, HeadlessRunsNeedNoDisplayAndNoSoundDevice) {
+    // Drivers that do not exist: a headless run that started SDL video or sound would fail or warn.
+    EXPECT_EQ(Run("SDL_VIDEODRIVER=no-such-video SDL_AUDIODRIVER=no-such-sound DISPLAY=",
+                  "--headless --level-file '" + Fixture("pair.txt") + "'",
+                  "swipe -0.5 0 Right\nsettle\ndump board\n"),
+              0)
+        << err;
+    EXPECT_EQ(out, "board 1: 0.5,0=4\n");
+    EXPECT_EQ(err.find("audio"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace crease::app
