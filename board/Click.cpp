@@ -359,6 +359,7 @@ void Click::CreateNewTiles() {
             if (!effectRenderer || !tileRenderer) continue;
             engine::MaterialPtr effectMaterial = effectRenderer->material();
             effectMaterial->color = oldColour;
+            // Through the per-tile accessor: the new tile takes its own copy of the number's material.
             const engine::Color newColour = tileRenderer->material()->color;
             // Both fades drive the whole colour of the same material; where they overlap, the alpha
             // fade, started second, is applied last and decides.

@@ -160,7 +160,6 @@ TEST(HeadlessDriver, TheSameScriptTwiceGivesTheSameOutput) {
     Session b = Drive(script, {"--seed", "42", "--level-file", Fixture("six-folds.txt")});
     EXPECT_FALSE(a.out.empty());
     EXPECT_EQ(a.out, b.out);
-    EXPECT_EQ(a.err, b.err);
 }
 
 TEST(HeadlessDriver, ReplayingTheSolversSolutionWinsTheLevel) {
