@@ -2,6 +2,7 @@
 #include "ui/Screens.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/anim/Animator.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -96,21 +97,21 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::RectTransform* panel = MakeStretch(world, "Panel", root);
 
     AddText(MakeRect(world, "Title", &panel->transform(), {0.5f, 0.82f}, {0, 0}, {900, 220}), "Crease",
-            150.0f, Palette::Paper, true);
+            150.0f, Palette::Ink, true);
 
     engine::RectTransform* hintArea =
-        MakeRect(world, "Hint", &panel->transform(), {0.5f, 0.3f}, {0, 0}, {500, 200});
+        MakeRect(world, "Hint", &panel->transform(), {0.5f, 0.36f}, {0, 0}, {500, 200});
     engine::RectTransform* hand = MakeRect(world, "Hand", &hintArea->transform(), Centre, {0, 0}, {90, 90});
-    AddImage(hand, Palette::Paper, false);
+    AddImage(hand, Palette::Calm, false);
     auto* hintAnimator = hintArea->gameObject()->AddComponent<engine::Animator>();
     MenuAnimations::AddGestureStates(hintAnimator, "Hand");
 
     engine::RectTransform* caption =
-        MakeRect(world, "Caption", &panel->transform(), {0.5f, 0.24f}, {0, 0}, {960, 90});
-    engine::Text* captionText = AddText(caption, "", 52.0f, Palette::Paper);
+        MakeRect(world, "Caption", &panel->transform(), {0.5f, 0.29f}, {0, 0}, {960, 90});
+    engine::Text* captionText = AddText(caption, "", 52.0f, Palette::Ink);
 
     engine::Button* play =
-        MakeButton(world, "Play", &panel->transform(), {0.5f, 0.12f}, {0, 0}, {460, 170}, "Play");
+        MakeButton(world, "Play", &panel->transform(), {0.5f, 0.19f}, {0, 0}, {460, 170}, "Play");
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
     menu->animator = AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Stay, false);
@@ -135,7 +136,7 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
         MakeRect(world, "Progress", &panel->transform(), Top, {0, -150}, {640, 170});
     engine::RectTransform* levelRect =
         MakeRect(world, "Level", &barRoot->transform(), Top, {0, -40}, {640, 80});
-    engine::Text* levelText = AddText(levelRect, "level 1", 60.0f, Palette::Paper, true);
+    engine::Text* levelText = AddText(levelRect, "level 1", 60.0f, Palette::Ink, true);
     engine::RectTransform* mask = MakeRect(world, "Bar", &barRoot->transform(), Bottom, {0, 40}, {600, 36});
     AddImage(mask, Palette::Track, false);
     engine::RectTransform* fill = MakeRect(world, "Fill", &mask->transform(), {0.0f, 0.5f}, {0, 0}, {0, 36});
@@ -186,8 +187,8 @@ CoinMenu* CreateCoinCounter(engine::World& world) {
     AddImage(MakeRect(world, "Icon", &panel->transform(), {0.0f, 0.5f}, {40, 0}, {70, 70}), Palette::Gold,
              false);
     engine::RectTransform* textRect =
-        MakeRect(world, "Count", &panel->transform(), {0.0f, 0.5f}, {160, 0}, {170, 90});
-    engine::Text* text = AddText(textRect, "0", 60.0f, Palette::Paper, true);
+        MakeRect(world, "Count", &panel->transform(), {0.0f, 0.5f}, {190, 0}, {170, 90});
+    engine::Text* text = AddText(textRect, "0", 60.0f, Palette::Ink, true);
     text->alignment = engine::TextAnchor::MiddleLeft;
     // The balance as stored; the score service keeps the text up to date from then on.
     auto* initial = textRect->gameObject()->AddComponent<PreferenceText>();
@@ -236,10 +237,13 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
     MakeSettingsToggle(world, p, std::string(PreferenceKeys::Vibrate), -390);
     MakeButton(world, "Rate", p, Top, {0, -560}, {560, 110}, "Rate Crease", Palette::Accent)
         ->onClick.AddListener(OnController(&GameController::Rate));
-    MakeButton(world, "Facebook", p, Top, {-145, -700}, {270, 110}, "Facebook", Palette::Calm)
-        ->onClick.AddListener(OnController(&GameController::Facebook));
-    MakeButton(world, "Instagram", p, Top, {145, -700}, {270, 110}, "Instagram", Palette::Calm)
-        ->onClick.AddListener(OnController(&GameController::Instagram));
+    for (const auto& [name, x, operation] : {std::tuple{"Facebook", -142.0f, &GameController::Facebook},
+                                             std::tuple{"Instagram", 142.0f, &GameController::Instagram}}) {
+        engine::Button* link = MakeButton(world, name, p, Top, {x, -700}, {275, 110}, name, Palette::Calm);
+        link->onClick.AddListener(OnController(operation));
+        // Two to a row: a smaller label keeps each name on one line.
+        link->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
+    }
     MakeButton(world, "Reset", p, Top, {0, -840}, {560, 110}, "Erase progress", Palette::Ink)
         ->onClick.AddListener(OnController(&GameController::FactoryReset));
     engine::Button* levels = MakeButton(world, "Levels", p, Top, {0, -980}, {560, 100}, "Levels (hold)",
@@ -390,8 +394,11 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
     root->transform.SetLocalPosition({0.0f, 8.0f, 0.0f});
     auto* burst = root->AddComponent<ConfettiBurst>();
     (void)burst;
-    const engine::Color colours[] = {
-        Palette::Accent, Palette::Calm, Palette::Gold, Palette::Paper, {0.55f, 0.8f, 0.45f, 1.0f}};
+    const engine::Color colours[] = {Palette::Accent,
+                                     Palette::Calm,
+                                     Palette::Gold,
+                                     {0.91f, 0.45f, 0.66f, 1.0f},
+                                     {0.55f, 0.8f, 0.45f, 1.0f}};
     for (int i = 0; i < 40; ++i) {
         engine::GameObject* piece = world.CreateObject("Piece", &root->transform);
         auto material = engine::Material::Create("Confetti", colours[i % 5]);
