@@ -141,6 +141,36 @@ TEST_F(GameSmokeTest, TheLevelTextIsDrawn) {
     EXPECT_GT(changed, 200);
 }
 
+TEST_F(GameSmokeTest, ResizingDuringAFoldAndMinimisingDuringTheWinBreakNothing) {
+    Run({"click Play", "frames 20", "swipe -0.5 0 Right", "frames 5"});
+    session->GetWindow().SetSize(300, 900);  // 1:3, in the middle of the fold
+    Run({"frames 10"});
+    session->GetWindow().SetSize(900, 300);  // 3:1
+    Run({"frames 10"});
+    // Minimised while the level-complete sequence plays: paused, nothing drawn, nothing broken.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = session->GetWindow().Id();
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    session->PumpEvents(true);
+    EXPECT_TRUE(session->Paused());
+    for (int i = 0; i < 30; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+    session->PumpEvents(true);
+    EXPECT_FALSE(session->Paused());
+    session->GetWindow().SetSize(540, 960);
+    Run({"frames 30"});
+    std::vector<engine::GameObject*> tiles = Tiles();
+    ASSERT_FALSE(tiles.empty());
+    engine::Vec3 s = engine::Camera::Main()->WorldToScreenPoint(tiles[0]->transform.Position());
+    EXPECT_GE(s.x, 0);
+    EXPECT_LE(s.x, session->GetWindow().DrawableWidth());
+    EXPECT_GE(s.y, 0);
+    EXPECT_LE(s.y, session->GetWindow().DrawableHeight());
+}
+
 // The program as a player or a script starts it.
 class CreaseProgram : public ::testing::Test {
   protected:

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/Screenshot.h"
 
+#include "engine/core/Log.h"
 #include "engine/math/Quat.h"
 
 namespace crease::app {
@@ -322,6 +327,132 @@ TEST_F(GlRendererTest, AWorldTextOnATileShowsOverTheTile) {
     int s = width / 6;  // the tile spans a third of the width
     EXPECT_GT(Count(cx - s, cy - s, cx + s, cy + s, white), 100);
     EXPECT_EQ(Count(0, 0, width, cy - s - 2, white), 0);
+}
+
+}  // namespace
+}  // namespace crease::app
+
+namespace crease::app {
+namespace {
+
+// Textures from the assets folder: an 8 x 8 picture, red in its top half and green below, written as
+// a PNG (big enough that filtering blends the halves only near the line between them).
+class TexturedTest : public GlRendererTest {
+  protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() / ("crease-assets-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root / "sprites");
+        std::vector<std::uint8_t> flag(8 * 8 * 4);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint8_t* p = &flag[static_cast<std::size_t>(y * 8 + x) * 4];
+                p[0] = y < 4 ? 255 : 0;  // rows from the top, as in the file
+                p[1] = y < 4 ? 0 : 255;
+                p[2] = 0;
+                p[3] = 255;
+            }
+        stbi_write_png((root / "sprites/flag.png").c_str(), 8, 8, 4, flag.data(), 32);
+        RendererOptions o;
+        o.assetRoot = root.string();
+        std::string error;
+        textured = GlRenderer::Create(window->Profile(), o, &error);
+        ASSERT_NE(textured, nullptr) << error;
+    }
+    void TearDown() override {
+        textured.reset();
+        std::filesystem::remove_all(root);
+    }
+    void DrawTextured(const SceneList& scene, const UiList& ui) {
+        width = window->DrawableWidth();
+        height = window->DrawableHeight();
+        textured->Render(scene, ui, width, height);
+        pixels = textured->ReadPixels(width, height);
+    }
+    std::filesystem::path root;
+    std::unique_ptr<GlRenderer> textured;
+};
+
+TEST_F(TexturedTest, AnImagesTextureShowsUprightWithItsTopRowAtTheTop) {
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(20, 20, 100, 100);
+    d.image.texture = "sprites/flag.png";
+    ui.items.push_back(d);
+    DrawTextured({}, ui);
+    EXPECT_TRUE(IsRed(At(70, 110)));
+    Rgba bottom = At(70, 30);
+    EXPECT_TRUE(bottom.g > 150 && bottom.r < 40) << bottom.r << "," << bottom.g;
+}
+
+TEST_F(TexturedTest, ASpritesRectangleOfTheTextureIsWhatShows) {
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(20, 20, 100, 100);
+    d.image.texture = "sprites/flag.png";
+    d.image.uvMin = {0, 0};
+    d.image.uvMax = {1, 0.5f};  // the bottom half only
+    ui.items.push_back(d);
+    DrawTextured({}, ui);
+    Rgba top = At(70, 100);
+    EXPECT_TRUE(top.g > 150 && top.r < 40) << top.r << "," << top.g;
+}
+
+TEST_F(TexturedTest, AMaterialsTextureOffsetAndScaleMoveItOverTheMesh) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    MeshDraw plane;
+    plane.mesh = MeshKind::Plane;
+    plane.objectToWorld = Mat4::Scale({4, 1, 4});
+    plane.texture = "sprites/flag.png";
+    plane.unlit = true;
+    scene.meshes.push_back(plane);
+    DrawTextured(scene, {});
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2 + 40)))
+        << "+z, the top of the screen, is the top of the picture";
+    // Shifted by half a picture (the texture repeats), the colours swap places.
+    scene.meshes[0].uvOffset = {0, 0.5f};
+    DrawTextured(scene, {});
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2 - 40)));
+    // Scaled to show the picture twice over, the red comes back at the top of each half.
+    scene.meshes[0].uvOffset = {0, 0};
+    scene.meshes[0].uvScale = {1, 2};
+    DrawTextured(scene, {});
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2 - 20)));
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2 + 60)));
+}
+
+TEST_F(TexturedTest, AMissingTextureIsReportedOnceAndDrawnWhiteSoItsTintStillShows) {
+    engine::Log::Clear();
+    engine::Log::SetEcho(false);
+    UiList ui;
+    UiDraw d;
+    d.frame = UiFrame::Rect(20, 20, 100, 100);
+    d.image.texture = "sprites/missing.png";
+    d.image.color = Color(0, 0, 1, 1);
+    ui.items.push_back(d);
+    DrawTextured({}, ui);
+    DrawTextured({}, ui);
+    engine::Log::SetEcho(true);
+    ASSERT_EQ(engine::Log::Lines().size(), 1u);
+    EXPECT_NE(engine::Log::Lines()[0].text.find("sprites/missing.png"), std::string::npos);
+    EXPECT_TRUE(IsBlue(At(70, 70)));
+}
+
+TEST_F(GlRendererTest, AWorldSpriteIsItsQuadWithItsShape) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    SpriteDraw s;
+    // Lying flat, 2 x 2 units, seen from above.
+    s.quadToWorld = Mat4::TRS({0, 0, 0}, Quat::Euler(90, 0, 0), {2, 2, 1});
+    s.shape = "circle";
+    s.color = Color(1, 0, 0, 1);
+    scene.sprites.push_back(s);
+    Draw(scene);
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2)));
+    // 3 world units per 120 pixels of height (orthographic size 3 on 240 pixels): the circle's
+    // radius is 40 pixels, so a point 35 pixels out along the diagonal is outside it.
+    EXPECT_TRUE(IsBlue(At(width / 2 + 35, height / 2 + 35)));
+    EXPECT_TRUE(IsRed(At(width / 2 + 35, height / 2)));
 }
 
 }  // namespace
