@@ -9,6 +9,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include "board/BoardTestScene.h"
 
 namespace crease::testing {
@@ -129,7 +131,8 @@ class TileColours : public ::testing::Test {
     }
 
     std::string Write(const std::string& name, const std::string& text) {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / ("crease-colours-" + name);
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("crease-colours-" + std::to_string(getpid()) + "-" + name);
         std::ofstream(path) << text;
         written.push_back(path);
         return path.string();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/app/Application.h"
@@ -98,7 +100,8 @@ TEST_F(RuntimeWiring, PointerCallbacksRayCastThroughThePhysics) {
 }
 
 TEST_F(RuntimeWiring, AFramesPreferenceWritesAreOnDiskWhenItEnds) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "crease-runtime-test.sqlite";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("crease-runtime-test-" + std::to_string(getpid()) + ".sqlite");
     std::filesystem::remove(path);
     PreferenceStore::Current().Open(path.string());
     runtime.world().CreateObject("Writer")->AddComponent<WritesAPreference>();

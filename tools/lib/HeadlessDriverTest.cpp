@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -131,7 +135,8 @@ TEST(HeadlessDriver, UnusableOptionsEndTheRunWithStatusTwo) {
 }
 
 TEST(HeadlessDriver, AGivenPreferenceFileKeepsTheRunsSavesAndATemporaryOneLeavesNothing) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "crease-driver-test-prefs";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("crease-driver-test-prefs-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     const std::string prefs = (folder / "prefs.sqlite").string();
     Session first = Drive("dump prefs\n", {"--prefs", prefs, "--level-file", Fixture("pair.txt")});
@@ -142,14 +147,23 @@ TEST(HeadlessDriver, AGivenPreferenceFileKeepsTheRunsSavesAndATemporaryOneLeaves
     EXPECT_NE(second.out.find("pref \"First Time\" int"), std::string::npos) << second.out;
     std::filesystem::remove_all(folder);
 
-    const auto before =
-        std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
-                      std::filesystem::directory_iterator());
-    Drive("dump prefs\n", {"--level-file", Fixture("pair.txt")});
-    const auto after =
-        std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
-                      std::filesystem::directory_iterator());
-    EXPECT_EQ(after, before) << "the temporary data folder is removed";
+    // A run without --prefs keeps its data in a folder of its own under TMPDIR and removes it.
+    const std::filesystem::path tmp =
+        std::filesystem::temp_directory_path() / ("crease-driver-test-tmp-" + std::to_string(getpid()));
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string saved = savedTmp ? savedTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    Session temporary = Drive("dump prefs\n", {"--level-file", Fixture("pair.txt")});
+    if (savedTmp)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(temporary.status, 0) << temporary.err;
+    EXPECT_NE(temporary.out.find("pref \"First Time\" int"), std::string::npos) << temporary.out;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary data folder is removed";
+    std::filesystem::remove_all(tmp);
 }
 
 TEST(HeadlessDriver, TheSameScriptTwiceGivesTheSameOutput) {
