@@ -55,8 +55,11 @@ class GameSmokeTest : public ::testing::Test {
         o.window.hidden = true;
         o.window.vsync = false;
         o.launch.levelFile = Fixture("pair.txt");
+        // A fresh preference file for each test: every one starts as a first run.
+        const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         o.launch.prefsPath =
-            (fs::temp_directory_path() / ("crease-smoke-" + std::to_string(getpid()) + ".db")).string();
+            (fs::temp_directory_path() / ("crease-smoke-" + std::to_string(getpid()) + "-" + test + ".db"))
+                .string();
         prefs = o.launch.prefsPath;
         std::string error;
         session = DesktopSession::Create(o, &error);
@@ -212,18 +215,19 @@ TEST_F(CreaseProgram, BadOptionsExitWithOneAndTheUsage) {
 }
 
 TEST_F(CreaseProgram, AScreenshotRunWritesAPortraitPng) {
-    std::string path =
-        (fs::temp_directory_path() / ("crease-program-" + std::to_string(getpid()) + ".png")).string();
-    EXPECT_EQ(
-        Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
-            "--hidden --level-file '" + Fixture("pair.txt") + "' --screenshot '" + path + "' --frames 3"),
-        0)
+    std::string base = (fs::temp_directory_path() / ("crease-program-" + std::to_string(getpid()))).string();
+    std::string path = base + ".png";
+    // A preference file of its own: a test never touches the player's saves.
+    EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                  "--hidden --prefs '" + base + ".db' --level-file '" + Fixture("pair.txt") +
+                      "' --screenshot '" + path + "' --frames 3"),
+              0)
         << err;
     int w = 0, h = 0, n = 0;
     ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &n)) << err;
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    std::remove(path.c_str());
+    for (const char* suffix : {".png", ".db", ".db-wal", ".db-shm"}) std::remove((base + suffix).c_str());
 }
 
 TEST_F(CreaseProgram, HeadlessRunsNeedNoDisplayAndNoSoundDevice) {
