@@ -106,6 +106,8 @@ class Component : public Entity {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroying_ = false;
+    int routineCount_ = 0;    // live routines owned, so destruction skips the search when none
+    int invokeCount_ = 0;     // pending delayed calls, likewise
     int order_ = 0;           // Order(), cached when attached
     unsigned phaseMask_ = 0;  // PhaseMask(), cached when attached
     std::uint64_t seq_ = 0;   // creation order, for ties of execution order

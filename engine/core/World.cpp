@@ -603,6 +603,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     if (!routine.Valid()) return {};
     std::uint64_t id = nextRoutineId_++;
     routines_[id] = {routine.Release(), owner->Id()};
+    ++owner->routineCount_;
     ResumeRoutine(id);
     return RoutineHandle{id};
 }
@@ -625,6 +626,7 @@ void World::ResumeRoutine(std::uint64_t routineId) {
     if (h.done()) {
         h.destroy();
         routines_.erase(it);
+        if (auto* c = static_cast<Component*>(EntityRegistry::Resolve(owner))) --c->routineCount_;
         return;
     }
     ScheduleRoutineWait(routineId, owner, std::move(h.promise().wait));
@@ -652,9 +654,10 @@ void World::StopRoutine(std::uint64_t id) {
     if (it == routines_.end()) return;
     // A routine that stops itself while running is destroyed after its resume returns.
     Routine::Handle h = it->second.handle;
+    if (auto* c = static_cast<Component*>(EntityRegistry::Resolve(it->second.owner))) --c->routineCount_;
     routines_.erase(it);
-    for (auto& s : scheduled_)
-        if (s.type == EntryType::ResumeRoutine && s.routineId == id) s.cancelled = true;
+    // Its pending wait stays in the schedule and is dropped unseen when it comes up: the routine is
+    // no longer in the map (and its condition, which may name dead things, is never evaluated).
     // A suspended frame can go at once; a running one (a routine stopping itself, or an outer
     // routine stopped by one it resumed) is destroyed by ResumeRoutine when it suspends.
     if (std::find(runningRoutines_.begin(), runningRoutines_.end(), id) == runningRoutines_.end())
@@ -662,6 +665,8 @@ void World::StopRoutine(std::uint64_t id) {
 }
 
 void World::StopRoutinesOf(EntityId owner) {
+    auto* c = static_cast<Component*>(EntityRegistry::Resolve(owner));
+    if (c && c->routineCount_ == 0) return;
     std::vector<std::uint64_t> ids;
     for (auto& [id, r] : routines_)
         if (r.owner == owner) ids.push_back(id);
@@ -670,6 +675,7 @@ void World::StopRoutinesOf(EntityId owner) {
 }
 
 void World::ScheduleInvoke(Component* owner, const std::string& name, float delay) {
+    ++owner->invokeCount_;
     scheduled_.push_back({nextScheduleSeq_++,
                           EntryType::InvokeByName,
                           WaitKind::GameSeconds,
@@ -683,9 +689,14 @@ void World::ScheduleInvoke(Component* owner, const std::string& name, float dela
 }
 
 void World::CancelInvokes(EntityId owner, const std::string* name) {
+    auto* c = static_cast<Component*>(EntityRegistry::Resolve(owner));
+    if (c && c->invokeCount_ == 0) return;
     for (auto& s : scheduled_)
-        if (s.type == EntryType::InvokeByName && s.owner == owner && (!name || s.name == *name))
+        if (s.type == EntryType::InvokeByName && !s.cancelled && s.owner == owner &&
+            (!name || s.name == *name)) {
             s.cancelled = true;
+            if (c) --c->invokeCount_;
+        }
 }
 
 bool World::HasInvoke(EntityId owner, const std::string& name) const {
@@ -703,8 +714,12 @@ void World::RunScheduled() {
     };
     std::vector<Due> due;
     for (std::size_t i = 0; i < scheduled_.size(); ++i) {
-        const Scheduled& s = scheduled_[i];
+        Scheduled& s = scheduled_[i];
         if (s.cancelled || s.frameScheduled >= time.frameCount) continue;
+        if (s.type == EntryType::ResumeRoutine && !routines_.count(s.routineId)) {
+            s.cancelled = true;  // the wait of a routine stopped meanwhile
+            continue;
+        }
         bool ready = false;
         double overdue = 0.0;
         switch (s.kind) {
@@ -747,7 +762,10 @@ void World::RunScheduled() {
                 ResumeRoutine(routineId);
                 break;
             case EntryType::InvokeByName:
-                if (auto* c = static_cast<Component*>(EntityRegistry::Resolve(owner))) c->CallInvokable(name);
+                if (auto* c = static_cast<Component*>(EntityRegistry::Resolve(owner))) {
+                    --c->invokeCount_;
+                    c->CallInvokable(name);
+                }
                 break;
             case EntryType::DestroyObject:
                 if (auto* o = static_cast<GameObject*>(EntityRegistry::Resolve(owner))) Destroy(o);

@@ -292,6 +292,30 @@ TEST_F(WorldTest, RoutinesStopByHandleAndWithTheirOwner) {
     EXPECT_EQ(world.PendingScheduledCount(), 0u);
 }
 
+TEST_F(WorldTest, AStoppedRoutinesConditionIsNeverEvaluatedAgain) {
+    GameObject* o = world.CreateObject("w");
+    Waiter* w = o->AddComponent<Waiter>();
+    int checks = 0;
+    class Checker : public Behaviour<Checker> {
+      public:
+        Routine Watch(int* n) {
+            co_await Wait::Until([n] {
+                ++*n;
+                return false;
+            });
+        }
+    };
+    Checker* c = o->AddComponent<Checker>();
+    RoutineHandle h = c->StartRoutine(c->Watch(&checks));
+    world.RunFrames(3);
+    EXPECT_EQ(checks, 3);
+    c->StopRoutine(h);
+    world.RunFrames(3);
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(world.PendingScheduledCount(), 0u);
+    (void)w;
+}
+
 class Ticker : public Behaviour<Ticker> {
   public:
     std::vector<int> runs;
