@@ -1,6 +1,8 @@
 // Textures loaded from the game's assets.
 #include "app/TextureCache.h"
 
+#include "engine/app/AssetLocator.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -15,8 +17,7 @@ namespace crease::app {
 TextureCache::TextureCache(std::string assetRoot) : root(std::move(assetRoot)) {}
 
 std::string TextureCache::DefaultAssetRoot() {
-    if (const char* env = std::getenv("CREASE_ASSETS"); env && *env) return env;
-    return std::string(CREASE_SOURCE_DIR) + "/assets";
+    return engine::AssetLocator::Root();
 }
 
 const Texture& TextureCache::White() {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "board/AssetPath.h"
+#include "engine/app/AssetLocator.h"
 #include "engine/core/Log.h"
 
 namespace crease {
@@ -153,7 +153,7 @@ std::shared_ptr<TileColorData> TileColorData::BuiltIn() {
 }
 
 std::string TileColorData::DefaultPath() {
-    return AssetPath("data/TileColorData.json");
+    return engine::AssetLocator::Path("data/TileColorData.json");
 }
 
 engine::MaterialPtr TileColorData::MaterialFor(int number) const {

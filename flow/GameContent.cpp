@@ -2,8 +2,8 @@
 #include "flow/GameContent.h"
 
 #include "board/TileColorData.h"
+#include "engine/app/AssetLocator.h"
 #include "engine/core/Log.h"
-#include "flow/AssetLocator.h"
 #include "flow/GameSettingsFile.h"
 #include "flow/LevelCatalogueFile.h"
 
@@ -12,7 +12,7 @@ namespace crease {
 namespace {
 
 engine::AudioClipPtr LoadClip(const std::string& name, engine::GeneratedSound fallback) {
-    const std::string path = AssetLocator::Path("sounds/" + name + ".wav");
+    const std::string path = engine::AssetLocator::Path("sounds/" + name + ".wav");
     engine::WavLoadResult loaded = engine::AudioClip::LoadWav(path);
     if (loaded) return loaded.clip;
     engine::Log::Warning(loaded.error + "; the built-in " + name + " sound is used");
@@ -44,7 +44,7 @@ std::vector<LevelSource> GameContent::LoadLevels(const std::vector<std::string>&
 std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
     auto content = std::make_shared<GameContent>();
 
-    const std::string settingsPath = AssetLocator::Path(SettingsFile);
+    const std::string settingsPath = engine::AssetLocator::Path(SettingsFile);
     GameSettingsLoad settings = LoadGameSettingsFile(settingsPath);
     for (const std::string& w : settings.warnings) engine::Log::Warning(w);
     if (settings.Ok())
@@ -55,7 +55,7 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
     if (!levelFile.empty()) {
         content->levels = LoadLevels({levelFile});
     } else {
-        const std::string cataloguePath = AssetLocator::Path(CatalogueFile);
+        const std::string cataloguePath = engine::AssetLocator::Path(CatalogueFile);
         LevelCatalogueLoad catalogue = LoadLevelCatalogueFile(cataloguePath);
         for (const std::string& p : catalogue.problems) engine::Log::Error(p);
         if (!catalogue.Ok()) {
@@ -68,7 +68,7 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
                 if (!entry.error.empty())
                     content->levels.push_back({entry.file, nullptr, entry.error});
                 else
-                    content->levels.push_back(ReadLevel(entry.file, AssetLocator::Path(entry.file)));
+                    content->levels.push_back(ReadLevel(entry.file, engine::AssetLocator::Path(entry.file)));
             }
             if (content->levels.empty())
                 engine::Log::Warning(cataloguePath + ": the catalogue lists no levels");

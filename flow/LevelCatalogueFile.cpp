@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "flow/AssetLocator.h"
+#include "engine/app/AssetLocator.h"
 #include "flow/GameSettingsFile.h"
 
 namespace crease {
@@ -37,7 +37,7 @@ LevelCatalogueLoad ParseLevelCatalogue(std::string_view text, std::string_view n
             level.error = where + ": expected the path of a level file";
         } else {
             level.file = entry.get<std::string>();
-            if (!AssetLocator::IsSafeRelative(level.file))
+            if (!engine::AssetLocator::IsSafeRelative(level.file))
                 level.error = where + ": \"" + level.file + "\" must be a path inside the assets folder";
         }
         if (!level.error.empty()) result.problems.push_back(level.error);

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "board/TileCounter.h"
-#include "flow/AssetLocator.h"
+#include "engine/app/AssetLocator.h"
 #include "flow/GameSettingsFile.h"
 #include "flow/LevelCatalogueFile.h"
 #include "flow/LevelsData.h"
@@ -216,13 +216,13 @@ TEST(SettingsFileTest, EveryFieldIsReadUnderItsOwnName) {
 }
 
 TEST(AssetLocatorTest, AuthoredPathsMustStayInsideTheAssets) {
-    EXPECT_TRUE(AssetLocator::IsSafeRelative("levels/01.txt"));
-    EXPECT_TRUE(AssetLocator::IsSafeRelative("levels/a..b.txt"));
-    EXPECT_FALSE(AssetLocator::IsSafeRelative(""));
-    EXPECT_FALSE(AssetLocator::IsSafeRelative("/etc/passwd"));
-    EXPECT_FALSE(AssetLocator::IsSafeRelative("../x.txt"));
-    EXPECT_FALSE(AssetLocator::IsSafeRelative("levels/../../x.txt"));
-    EXPECT_FALSE(AssetLocator::IsSafeRelative("levels\\x.txt"));
+    EXPECT_TRUE(engine::AssetLocator::IsSafeRelative("levels/01.txt"));
+    EXPECT_TRUE(engine::AssetLocator::IsSafeRelative("levels/a..b.txt"));
+    EXPECT_FALSE(engine::AssetLocator::IsSafeRelative(""));
+    EXPECT_FALSE(engine::AssetLocator::IsSafeRelative("/etc/passwd"));
+    EXPECT_FALSE(engine::AssetLocator::IsSafeRelative("../x.txt"));
+    EXPECT_FALSE(engine::AssetLocator::IsSafeRelative("levels/../../x.txt"));
+    EXPECT_FALSE(engine::AssetLocator::IsSafeRelative("levels\\x.txt"));
 }
 
 // A scratch asset folder that CREASE_ASSETS points to while the test runs.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace crease {
+namespace engine {
 
 class AssetLocator {
   public:
@@ -17,4 +17,4 @@ class AssetLocator {
     static bool IsSafeRelative(std::string_view relative);
 };
 
-}  // namespace crease
+}  // namespace engine

@@ -1,11 +1,11 @@
 // The asset root, looked up on every call so that tests can point it elsewhere.
-#include "flow/AssetLocator.h"
+#include "engine/app/AssetLocator.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-namespace crease {
+namespace engine {
 
 namespace {
 std::string NextToExecutable() {
@@ -41,4 +41,4 @@ bool AssetLocator::IsSafeRelative(std::string_view relative) {
     return relative.find('\\') == std::string_view::npos && relative.find('\0') == std::string_view::npos;
 }
 
-}  // namespace crease
+}  // namespace engine
