@@ -33,10 +33,22 @@ LevelCatalogueLoad ParseLevelCatalogue(std::string_view text, std::string_view n
         const Json& entry = (*levels)[i];
         LevelCatalogueEntry level;
         const std::string where = name + ": levels[" + std::to_string(i) + "]";
-        if (!entry.is_string()) {
+        const Json* file = &entry;
+        if (entry.is_object()) {
+            auto f = entry.find("file");
+            file = f != entry.end() ? &*f : nullptr;
+            auto par = entry.find("par");
+            if (par != entry.end()) {
+                if (par->is_number_integer() && par->get<long long>() > 0 && par->get<long long>() < 1000)
+                    level.par = static_cast<int>(par->get<long long>());
+                else
+                    result.problems.push_back(where + ": \"par\" must be a whole number of folds; ignored");
+            }
+        }
+        if (!file || !file->is_string()) {
             level.error = where + ": expected the path of a level file";
         } else {
-            level.file = entry.get<std::string>();
+            level.file = file->get<std::string>();
             if (!engine::AssetLocator::IsSafeRelative(level.file))
                 level.error = where + ": \"" + level.file + "\" must be a path inside the assets folder";
         }

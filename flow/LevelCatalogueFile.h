@@ -1,6 +1,9 @@
 // Reading the level catalogue from its JSON file (assets/data/LevelsData.json):
 //
-//     {"indexOfFirstLevelInLoop": 3, "levels": ["levels/01.txt", "levels/02.txt", ...]}
+//     {"indexOfFirstLevelInLoop": 3, "levels": ["levels/01.txt", {"file": "levels/02.txt", "par": 2}, ...]}
+//
+// An entry is a level file, or an object naming the file and its par (the fewest folds that win
+// it, as crease-solve proves; the test command checks it).
 //
 // Level files are named relative to the asset root and must stay inside it. A file that cannot be
 // used gives an error that names it; a bad entry or loop start is reported and the rest is kept,
@@ -15,6 +18,7 @@ namespace crease {
 
 struct LevelCatalogueEntry {
     std::string file;   // relative to the asset root, as authored
+    int par = 0;        // the fewest folds that win the level; 0 when the catalogue does not say
     std::string error;  // set when the entry itself is unusable ("<catalogue>: levels[3]: ...")
 };
 

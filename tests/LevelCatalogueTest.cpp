@@ -89,6 +89,7 @@ LevelHeader ReadHeader(const std::string& text) {
 struct LevelCase {
     std::size_t index = 0;  // 0-based position in the catalogue
     std::string file;       // relative to the assets root
+    int cataloguePar = 0;   // the par the catalogue records, 0 when it records none
 };
 
 void PrintTo(const LevelCase& level, std::ostream* out) {
@@ -98,7 +99,8 @@ void PrintTo(const LevelCase& level, std::ostream* out) {
 std::vector<LevelCase> CatalogueLevels() {
     std::vector<LevelCase> cases;
     LevelCatalogueLoad load = LoadCatalogue();
-    for (std::size_t i = 0; i < load.levels.size(); ++i) cases.push_back({i, load.levels[i].file});
+    for (std::size_t i = 0; i < load.levels.size(); ++i)
+        cases.push_back({i, load.levels[i].file, load.levels[i].par});
     return cases;
 }
 
@@ -140,6 +142,7 @@ TEST_P(CatalogueLevelTest, FitsTheScreenAndIsWonInExactlyItsParWithoutA2048Merge
     ASSERT_NE(solved.status, SolveStatus::LimitReached) << file << " is too large to solve quickly";
     ASSERT_EQ(solved.status, SolveStatus::Solved) << file << " cannot be won";
     EXPECT_EQ(static_cast<int>(solved.steps.size()), par) << file << " records the wrong par";
+    EXPECT_EQ(GetParam().cataloguePar, par) << "the catalogue's par for " << file << " is not the file's";
 
     // The shortest solution, played on the rules model, wins; no fold in it merges two 2048s (that
     // merge gives the template's tile, which no level may rely on).
