@@ -90,12 +90,16 @@ void PhysicsSystem::Register(Collider* c) {
     c->applied_ = desc;
     c->id_ = rb ? world_.AddBody(desc, PoseOf(o->transform), DescOf(*rb))
                 : world_.AddCollider(desc, PoseOf(o->transform));
-    if (c->id_.IsValid()) colliders_.push_back(c);
+    if (!c->id_.IsValid()) return;
+    colliders_.push_back(c);
+    if (c->id_.index >= owners_.size()) owners_.resize(c->id_.index + 1);
+    owners_[c->id_.index] = {c->id_.generation, c};
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
     if (!c->id_.IsValid()) return;
     world_.Remove(c->id_);
+    if (c->id_.index < owners_.size()) owners_[c->id_.index] = {};
     c->id_ = {};
     auto it = std::find(colliders_.begin(), colliders_.end(), c);
     if (it != colliders_.end()) {
@@ -291,10 +295,18 @@ void PhysicsSystem::OverlapBox(const Vec3& center, const Vec3& halfExtents, cons
                                std::uint32_t layerMask, std::vector<Collider*>& out, QueryTriggers triggers) {
     SyncPoses();
     out.clear();
-    thread_local std::vector<ColliderId> ids;
-    world_.OverlapBox(center, halfExtents, rotation, layerMask, triggers, ids);
-    for (ColliderId id : ids)
-        if (Collider* c = FromUserValue<Collider>(world_.GetUserValue(id))) out.push_back(c);
+    world_.OverlapBox(center, halfExtents, rotation, layerMask, triggers, scratchIds_);
+    for (ColliderId id : scratchIds_)
+        if (Collider* c = ColliderOf(id)) out.push_back(c);
+}
+
+Collider* PhysicsSystem::ColliderOf(ColliderId id) {
+    if (id.index < owners_.size()) {
+        const SlotOwner& owner = owners_[id.index];
+        if (owner.collider && owner.generation == id.generation) return owner.collider;
+    }
+    // A collider put into the world directly, not by a component.
+    return FromUserValue<Collider>(world_.GetUserValue(id));
 }
 
 GameObject* PhysicsSystem::PointerRaycast(const Ray& ray) {

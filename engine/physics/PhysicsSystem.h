@@ -69,6 +69,17 @@ class PhysicsSystem : public FrameSystem {
   private:
     void Deliver3D();
     void Deliver2D();
+    // The component behind a 3D collider handle.
+    Collider* ColliderOf(ColliderId id);
+
+    // The registered collider of each world slot, so that a query's answers reach their components
+    // without going through the entity registry; the generation tells a reused slot apart.
+    struct SlotOwner {
+        std::uint32_t generation = 0;
+        Collider* collider = nullptr;
+    };
+    std::vector<SlotOwner> owners_;
+    std::vector<ColliderId> scratchIds_;  // kept: the board asks thousands of queries per swipe
 
     PhysicsWorld world_;
     Physics2D world2D_;

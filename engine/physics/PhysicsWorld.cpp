@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Narrowphase.h"
+#include "engine/physics/StaticBoxGrid.h"
 
 namespace engine {
 namespace {
@@ -69,6 +70,23 @@ bool NearlySamePose(const Pose& a, const Pose& b) {
     return std::fabs(Quat::Dot(a.rotation, b.rotation)) > 1.0f - 1e-6f;
 }
 
+// A box whose axes are exactly the world's. Any turn at all, even one that only swaps or flips
+// axes, keeps a box out of the grid: the grid's test relies on every projection being exact.
+bool WorldAligned(const WorldShape& s) {
+    return s.kind == WorldShape::Kind::Box && s.axes[0] == Vec3{1, 0, 0} && s.axes[1] == Vec3{0, 1, 0} &&
+           s.axes[2] == Vec3{0, 0, 1};
+}
+
+// Narrowphase's box test for two world-aligned boxes, `q` the query: each of its fifteen axes is
+// then a world axis or its opposite (or dropped, for parallel edges), every projection onto one is
+// exact, and the separation it finds is the largest of the three interval gaps below, computed in
+// the same order. So this answers exactly as the general test does.
+bool AlignedOverlap(const Vec3& qc, const Vec3& qh, const Vec3& c, const Vec3& h) {
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(c[k] - qc[k]) - qh[k] - h[k] < -PhysicsWorld::TouchTolerance)) return false;
+    return true;
+}
+
 const char* ShapeName(ColliderShape s) {
     switch (s) {
         case ColliderShape::Box:
@@ -106,6 +124,10 @@ class PairFilter : public btOverlapFilterCallback {
     }
 };
 
+// Where a collider stands for the query grid: not in the world, held by the grid, or in the world
+// but out of the grid (counted per layer, since its layer's queries must then walk the tree).
+enum class GridState : std::uint8_t { None, Member, Outsider };
+
 struct Record {
     std::uint32_t generation = 1;
     bool alive = false;
@@ -121,6 +143,8 @@ struct Record {
     bool inWorld = false;
     bool dirty = false;  // its broadphase bounds wait for an update
     WorldShape geom;
+    GridState grid = GridState::None;
+    int countedLayer = 0;  // an outsider's layer as counted
 
     bool IsDynamic() const { return hasBody && !body.isKinematic; }
     // The Bullet body, by the object's own type: during a rebuild `hasBody` may already say what
@@ -173,6 +197,13 @@ struct PhysicsWorld::Impl {
     std::vector<PairState> contacts;  // the pairs in contact after the last step, sorted
     std::vector<PairState> scratchPairs;
     std::vector<Candidate> scratchHits;
+
+    // Static world-aligned boxes for the small box queries; the others are outsiders.
+    StaticBoxGrid grid;
+    bool gridQueries = true;
+    std::uint32_t outsiders[Layers::Count] = {};
+    std::uint32_t outsiderLayers = 0;  // the layers with an outsider
+    QueryPathCounts paths;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -416,6 +447,36 @@ struct PhysicsWorld::Impl {
         dirtySlots.clear();
     }
 
+    // Brings the query grid in line with the record after any change to it: a static box along the
+    // world axes is held by the grid; anything else in the world is an outsider of its layer.
+    void SyncGrid(std::uint32_t slot) {
+        Record& r = records[slot];
+        if (r.grid == GridState::Member) {
+            grid.Erase(slot);
+        } else if (r.grid == GridState::Outsider && --outsiders[r.countedLayer] == 0) {
+            outsiderLayers &= ~(1u << r.countedLayer);
+        }
+        r.grid = GridState::None;
+        if (!r.alive || !r.inWorld) return;
+        StaticBoxGrid::Entry e;
+        if (!r.hasBody && WorldAligned(r.geom)) {
+            e.center = r.geom.center;
+            e.half = r.geom.half;
+            e.order = r.order;
+            e.slot = slot;
+            e.layer = r.desc.layer;
+            e.trigger = r.desc.isTrigger;
+            if (grid.Insert(e)) {
+                r.grid = GridState::Member;
+                return;
+            }
+        }
+        r.grid = GridState::Outsider;
+        r.countedLayer = r.desc.layer;
+        ++outsiders[r.countedLayer];
+        outsiderLayers |= 1u << r.countedLayer;
+    }
+
     // Remakes the Bullet object (after a change of shape, scale, body or kinematic flag), keeping
     // its place and, for a body that stays a body, its motion.
     void Rebuild(std::uint32_t slot) {
@@ -436,6 +497,7 @@ struct PhysicsWorld::Impl {
         AddToWorld(r);
         RefreshGeom(r);
         MarkDirty(slot);
+        SyncGrid(slot);
     }
 
     // The owner pose of a record: for a dynamic body the simulated one.
@@ -566,11 +628,48 @@ struct PhysicsWorld::Impl {
         return !(r.desc.isTrigger && triggers == QueryTriggers::Ignore);
     }
 
+    // The grid's answer, or false when the query is not one for the grid: a box along the world
+    // axes, over few cells, on layers that hold no outsider.
+    bool GridOverlap(const WorldShape& query, std::uint32_t mask, QueryTriggers triggers,
+                     std::vector<ColliderId>& out) {
+        if (!gridQueries || (mask & outsiderLayers) != 0 || !WorldAligned(query)) return false;
+        scratchHits.clear();
+        const Vec3 qc = query.center;
+        const Vec3 qh = query.half;
+        Vec3 lo, hi;
+        query.Bounds(lo, hi);
+        const bool ignoreTriggers = triggers == QueryTriggers::Ignore;
+        bool several = false;
+        const bool fits = grid.ForEachNear(lo, hi, [&](const StaticBoxGrid::Entry& e) {
+            if (!((mask >> e.layer) & 1u) || (e.trigger && ignoreTriggers)) return;
+            if (!AlignedOverlap(qc, qh, e.center, e.half)) return;
+            several = !scratchHits.empty();
+            scratchHits.push_back({e.order, {e.slot, records[e.slot].generation}});
+        });
+        if (!fits) return false;
+        if (several) {
+            std::sort(scratchHits.begin(), scratchHits.end(),
+                      [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
+            // A box in several of the query's cells was found once in each.
+            scratchHits.erase(
+                std::unique(scratchHits.begin(), scratchHits.end(),
+                            [](const Candidate& x, const Candidate& y) { return x.order == y.order; }),
+                scratchHits.end());
+        }
+        for (const Candidate& c : scratchHits) out.push_back(c.id);
+        ++paths.grid;
+        return true;
+    }
+
     void Overlap(const WorldShape& query, std::uint32_t mask, QueryTriggers triggers,
                  std::vector<ColliderId>& out) {
         out.clear();
         if (mask == 0) return;
+        // Flushed on either path, so that Bullet sees the same sequence of bounds updates whatever
+        // path the queries take.
         FlushDirty();
+        if (GridOverlap(query, mask, triggers, out)) return;
+        ++paths.general;
         struct Callback : btBroadphaseAabbCallback {
             Impl* self;
             const WorldShape* query;
@@ -627,6 +726,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc, const Pose& pose)
     m.BuildObject(r, slot, Impl::ShapeTransform(r));
     m.AddToWorld(r);
     Impl::RefreshGeom(r);
+    m.SyncGrid(slot);
     ++m.liveCount;
     return {slot, generation};
 }
@@ -644,9 +744,10 @@ void PhysicsWorld::Remove(ColliderId id) {
     m.WakeContactsOf(id.index);
     m.RemoveFromWorld(*r);
     m.DropContactsOf(id.index);
+    r->alive = false;
+    m.SyncGrid(id.index);
     r->object.reset();
     r->shape.reset();
-    r->alive = false;
     r->dirty = false;
     r->generation = r->generation == UINT32_MAX ? 1 : r->generation + 1;
     m.freeSlots.push_back(id.index);
@@ -693,6 +794,7 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     if (!r->IsDynamic()) m.WakeContactsOf(id.index);
     Impl::RefreshGeom(*r);
     m.MarkDirty(id.index);
+    m.SyncGrid(id.index);
 }
 
 Pose PhysicsWorld::GetPose(ColliderId id) const {
@@ -716,6 +818,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
         Impl::RefreshGeom(*r);
         m.MarkDirty(id.index);
     }
+    m.SyncGrid(id.index);
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId id) const {
@@ -735,6 +838,7 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     r->desc.layer = layer;
     r->object->setUserIndex2(layer);
     m.CleanPairsOf(*r);
+    m.SyncGrid(id.index);
 }
 
 int PhysicsWorld::GetLayer(ColliderId id) const {
@@ -751,6 +855,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r->object->setCollisionFlags(flags);
     m.CleanPairsOf(*r);
+    m.SyncGrid(id.index);
 }
 
 bool PhysicsWorld::IsTrigger(ColliderId id) const {
@@ -1119,6 +1224,22 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const
         return;
     }
     impl_->Overlap(WorldShape::Box(center, q, halfExtents), layerMask, triggers, out);
+}
+
+void PhysicsWorld::SetQueryGrid(bool enabled) {
+    impl_->gridQueries = enabled;
+}
+
+bool PhysicsWorld::QueryGridEnabled() const {
+    return impl_->gridQueries;
+}
+
+bool PhysicsWorld::InQueryGrid(ColliderId id) const {
+    return IsValid(id) && impl_->records[id.index].grid == GridState::Member;
+}
+
+PhysicsWorld::QueryPathCounts PhysicsWorld::QueryPaths() const {
+    return impl_->paths;
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,

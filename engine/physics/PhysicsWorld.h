@@ -114,6 +114,21 @@ class PhysicsWorld {
                                           std::uint32_t layerMask = Layers::AllLayers,
                                           QueryTriggers triggers = QueryTriggers::Collide);
 
+    // Box queries along the world axes over a few cells, on layers whose colliders are all static
+    // boxes along the world axes, are answered from a grid of those boxes instead of Bullet's tree:
+    // the same exact test on fewer candidates, so the same answers. A collider that turns, gets a
+    // body or grows very large leaves the grid, and its layer's queries walk the tree again.
+    // Switching the grid off sends every query down the general path (for comparisons).
+    void SetQueryGrid(bool enabled);
+    bool QueryGridEnabled() const;
+    bool InQueryGrid(ColliderId id) const;
+    struct QueryPathCounts {
+        std::uint64_t grid = 0;
+        std::uint64_t general = 0;
+    };
+    // How many box and sphere queries each path has answered.
+    QueryPathCounts QueryPaths() const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -21,8 +21,10 @@ void FillTiles(PhysicsWorld& w, int layer) {
             w.AddCollider(ColliderDesc::Box({1, 0.1f, 1}).Layer(layer), At({x + 0.5f, 0, z + 0.5f}));
 }
 
+// Argument 1: the query grid answers (the board's case); 0: every query walks Bullet's tree.
 void BM_OverlapBoxAmongTenThousandTiles(benchmark::State& state) {
     PhysicsWorld w;
+    w.SetQueryGrid(state.range(0) != 0);
     const int layer = Layers::NameToLayer("Tile");
     FillTiles(w, layer);
     const std::uint32_t mask = Layers::Bit(layer);
@@ -41,10 +43,11 @@ void BM_OverlapBoxAmongTenThousandTiles(benchmark::State& state) {
     state.counters["found"] =
         benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OverlapBoxAmongTenThousandTiles);
+BENCHMARK(BM_OverlapBoxAmongTenThousandTiles)->Arg(1)->Arg(0);
 
 void BM_SelectionBoxAmongTenThousandTiles(benchmark::State& state) {
     PhysicsWorld w;
+    w.SetQueryGrid(state.range(0) != 0);
     const int layer = Layers::NameToLayer("Tile");
     FillTiles(w, layer);
     std::vector<ColliderId> out;
@@ -57,7 +60,7 @@ void BM_SelectionBoxAmongTenThousandTiles(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_SelectionBoxAmongTenThousandTiles);
+BENCHMARK(BM_SelectionBoxAmongTenThousandTiles)->Arg(1)->Arg(0);
 
 void BM_RaycastAmongTenThousandTiles(benchmark::State& state) {
     PhysicsWorld w;

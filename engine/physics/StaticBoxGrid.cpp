@@ -1,0 +1,101 @@
+#include "engine/physics/StaticBoxGrid.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace engine {
+namespace {
+
+// Cell borders sit at whole numbers plus this.
+constexpr float kBorderOffset = 0.25f;
+// About eight units in the last place: more than the exact test's own rounding, so a box it finds
+// always shares a cell with the query.
+constexpr float kRelativePad = 1.0f / (1 << 20);
+constexpr float kAbsolutePad = 1e-6f;
+
+}  // namespace
+
+bool StaticBoxGrid::RangeOf(const Vec3& lo, const Vec3& hi, int maxCells, Range& out) {
+    long long cells = 1;
+    for (int i = 0; i < 3; ++i) {
+        const float a = lo[i], b = hi[i];
+        if (!(a >= -MaxCoordinate && b <= MaxCoordinate && a <= b)) return false;
+        const float pa = a - (std::fabs(a) * kRelativePad + kAbsolutePad);
+        const float pb = b + (std::fabs(b) * kRelativePad + kAbsolutePad);
+        out.lo[i] = static_cast<int>(std::floor(pa - kBorderOffset));
+        out.hi[i] = static_cast<int>(std::floor(pb - kBorderOffset));
+        cells *= out.hi[i] - out.lo[i] + 1;
+        if (cells > maxCells) return false;
+    }
+    return true;
+}
+
+bool StaticBoxGrid::Insert(const Entry& entry) {
+    Erase(entry.slot);
+    Range range;
+    if (!RangeOf(entry.center - entry.half, entry.center + entry.half, MaxCellsPerBox, range)) return false;
+    if (entry.slot >= members_.size()) members_.resize(entry.slot + 1);
+    members_[entry.slot] = {true, range};
+    ++size_;
+    for (int x = range.lo[0]; x <= range.hi[0]; ++x)
+        for (int y = range.lo[1]; y <= range.hi[1]; ++y)
+            for (int z = range.lo[2]; z <= range.hi[2]; ++z) CellFor(Key(x, y, z)).entries.push_back(entry);
+    return true;
+}
+
+void StaticBoxGrid::Erase(std::uint32_t slot) {
+    if (!Contains(slot)) return;
+    Member& m = members_[slot];
+    m.present = false;
+    --size_;
+    const Range& range = m.range;
+    for (int x = range.lo[0]; x <= range.hi[0]; ++x)
+        for (int y = range.lo[1]; y <= range.hi[1]; ++y)
+            for (int z = range.lo[2]; z <= range.hi[2]; ++z) {
+                // Found by construction: the member was put into every cell of its range.
+                std::vector<Entry>& entries = FindCell(Key(x, y, z))->entries;
+                auto it = std::find_if(entries.begin(), entries.end(),
+                                       [slot](const Entry& e) { return e.slot == slot; });
+                *it = entries.back();
+                entries.pop_back();
+            }
+}
+
+StaticBoxGrid::Cell& StaticBoxGrid::CellFor(std::uint64_t key) {
+    if (cells_.empty()) Rehash(64);
+    for (;;) {
+        const std::size_t mask = cells_.size() - 1;
+        for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+            Cell& c = cells_[i];
+            if (c.key == key) return c;
+            if (c.key != kNoKey) continue;
+            if (2 * (usedCells_ + 1) > cells_.size()) break;  // too full: make room, then look again
+            c.key = key;
+            ++usedCells_;
+            return c;
+        }
+        std::size_t live = 0;
+        for (const Cell& c : cells_) live += c.key != kNoKey && !c.entries.empty();
+        Rehash(4 * (live + 1));
+    }
+}
+
+void StaticBoxGrid::Rehash(std::size_t minimumCapacity) {
+    // Emptied cells are dropped here; that is what keeps a grid whose boxes wander bounded.
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(minimumCapacity, 64));
+    std::vector<Cell> old;
+    old.swap(cells_);
+    cells_.resize(capacity);
+    shift_ = 64 - std::countr_zero(capacity);
+    usedCells_ = 0;
+    const std::size_t mask = capacity - 1;
+    for (Cell& c : old) {
+        if (c.key == kNoKey || c.entries.empty()) continue;
+        std::size_t i = Home(c.key);
+        while (cells_[i].key != kNoKey) i = (i + 1) & mask;
+        cells_[i] = std::move(c);
+        ++usedCells_;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// A uniform grid over static boxes that lie along the world axes, for the small box queries a
+// board makes by the thousand: a neighbour query looks into one cell holding a few boxes instead of
+// walking Bullet's tree. The grid only proposes candidates; the world applies the exact test.
+//
+// Cells are one unit wide with their borders a quarter off the whole numbers, so that unit tiles on
+// whole or half coordinates, and small queries at such points, never straddle a border on the axes
+// they are small on: such a query reads a single cell.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+class StaticBoxGrid {
+  public:
+    struct Entry {
+        Vec3 center;
+        Vec3 half;  // along the world axes
+        std::uint64_t order = 0;
+        std::uint32_t slot = 0;
+        std::int32_t layer = 0;
+        bool trigger = false;
+    };
+
+    // A box spanning more cells is left to the general path: its copies would crowd the grid.
+    static constexpr int MaxCellsPerBox = 64;
+    // A query spanning more cells is cheaper through the tree.
+    static constexpr int MaxCellsPerQuery = 64;
+    // Bounds beyond this stay out of the grid, which keeps cell numbers and their padding sound.
+    static constexpr float MaxCoordinate = 1.0e6f;
+
+    // False (and nothing held) when the box's bounds span too many cells or reach too far.
+    bool Insert(const Entry& entry);
+    void Erase(std::uint32_t slot);
+    bool Contains(std::uint32_t slot) const { return slot < members_.size() && members_[slot].present; }
+    std::size_t Size() const { return size_; }
+
+    // Calls `visit(entry)` for every box whose cells meet those of the bounds [lo, hi]; a box that
+    // spans several of those cells comes once per cell. False, without any call, when the bounds
+    // span too many cells or reach too far.
+    template <class Visit>
+    bool ForEachNear(const Vec3& lo, const Vec3& hi, Visit&& visit) const {
+        Range range;
+        if (!RangeOf(lo, hi, MaxCellsPerQuery, range)) return false;
+        if (cells_.empty()) return true;
+        for (int x = range.lo[0]; x <= range.hi[0]; ++x)
+            for (int y = range.lo[1]; y <= range.hi[1]; ++y)
+                for (int z = range.lo[2]; z <= range.hi[2]; ++z) {
+                    const Cell* cell = FindCell(Key(x, y, z));
+                    if (!cell) continue;
+                    for (const Entry& e : cell->entries) visit(e);
+                }
+        return true;
+    }
+
+  private:
+    struct Range {
+        int lo[3];
+        int hi[3];
+    };
+    struct Cell {
+        std::uint64_t key = kNoKey;
+        std::vector<Entry> entries;
+    };
+    struct Member {
+        bool present = false;
+        Range range{};
+    };
+
+    static constexpr std::uint64_t kNoKey = ~0ull;
+    static constexpr int kCoordBits = 21;
+    static constexpr int kCoordOffset = 1 << (kCoordBits - 1);
+
+    static std::uint64_t Key(int x, int y, int z) {
+        constexpr std::uint64_t mask = (1ull << kCoordBits) - 1;
+        return (static_cast<std::uint64_t>(x + kCoordOffset) & mask) |
+               ((static_cast<std::uint64_t>(y + kCoordOffset) & mask) << kCoordBits) |
+               ((static_cast<std::uint64_t>(z + kCoordOffset) & mask) << (2 * kCoordBits));
+    }
+    std::size_t Home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    const Cell* FindCell(std::uint64_t key) const {
+        const std::size_t mask = cells_.size() - 1;
+        for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+            const Cell& c = cells_[i];
+            if (c.key == key) return &c;
+            if (c.key == kNoKey) return nullptr;
+        }
+    }
+    Cell* FindCell(std::uint64_t key) { return const_cast<Cell*>(std::as_const(*this).FindCell(key)); }
+    Cell& CellFor(std::uint64_t key);
+    void Rehash(std::size_t minimumCapacity);
+
+    // The cells the bounds [lo, hi] reach, padded by a few units in the last place so that a box
+    // the exact test finds can never sit in a cell the query does not read.
+    static bool RangeOf(const Vec3& lo, const Vec3& hi, int maxCells, Range& out);
+
+    std::vector<Cell> cells_;  // open addressing; a power of two long, at most half used
+    int shift_ = 64;
+    std::size_t usedCells_ = 0;  // cells with a key, including emptied ones
+    std::vector<Member> members_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace engine
