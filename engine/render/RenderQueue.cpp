@@ -23,8 +23,17 @@ std::unordered_set<std::uint64_t>& ReportedWithoutMaterial() {
     return reported;
 }
 
+// A destroyed object takes its children with it at the end of the frame, but only the object
+// itself carries the mark until then: without the walk up, a tile's number would still be drawn
+// for the frame in which the tile was merged away.
+bool InDestroyedTree(const GameObject& o) {
+    for (const Transform* t = &o.transform; t; t = t->Parent())
+        if (t->gameObject()->IsDestroying()) return true;
+    return false;
+}
+
 bool Collectable(const GameObject& o, std::uint32_t mask) {
-    if (o.IsTemplate() || o.IsDestroying() || !o.ActiveInHierarchy()) return false;
+    if (o.IsTemplate() || !o.ActiveInHierarchy() || InDestroyedTree(o)) return false;
     int layer = o.Layer();
     if (layer < 0 || layer > 31) return false;
     return (mask >> layer) & 1u;

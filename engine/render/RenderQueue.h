@@ -78,10 +78,10 @@ struct RenderView {
 
 class RenderQueue {
   public:
-    // Visible means: the object is active in the hierarchy, not a template and not being
-    // destroyed, and the renderer is enabled; meshes need a material (one without is reported once
-    // and skipped), sprites a sprite, texts some text. A mesh is transparent when its material says
-    // so or its colour's alpha is below 1; sprites and texts are always blended.
+    // Visible means: the object is active in the hierarchy, not a template, neither it nor any of
+    // its ancestors is being destroyed, and the renderer is enabled; meshes need a material (one without is
+    // reported once and skipped), sprites a sprite, texts some text. A mesh is transparent when its material
+    // says so or its colour's alpha is below 1; sprites and texts are always blended.
     //
     // Opaque items keep the world's creation order (objects, then components in attach order).
     // Transparent items are ordered by sorting order, then from far to near, then creation order,

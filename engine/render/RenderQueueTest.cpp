@@ -116,6 +116,29 @@ TEST_F(RenderQueueTest, OnlyVisibleRenderersAreCollected) {
     EXPECT_EQ(warnings, 1) << "reported once, not every frame";
 }
 
+TEST_F(RenderQueueTest, ChildrenOfAnObjectBeingDestroyedAreNotDrawn) {
+    // A merged tile: destroyed this frame, its number (a child) and the number's own child go with
+    // it; a tile beside it and a text hung under an ancestor that stays are still drawn.
+    GameObject* board = At("board", {});
+    GameObject* merged = world.CreateObject("merged", &board->transform);
+    merged->AddComponent<MeshRenderer>(opaque);
+    GameObject* number = world.CreateObject("mergedNumber", &merged->transform);
+    number->AddComponent<TextMesh>("2");
+    world.CreateObject("mergedShadow", &number->transform)->AddComponent<SpriteRenderer>(sprite);
+    GameObject* kept = world.CreateObject("kept", &board->transform);
+    kept->AddComponent<MeshRenderer>(opaque);
+    world.CreateObject("keptNumber", &kept->transform)->AddComponent<TextMesh>("4");
+    board->AddComponent<TextMesh>("board");
+
+    EXPECT_EQ(
+        Names(RenderQueue::Collect(world)),
+        (std::vector<std::string>{"merged", "kept", "board", "mergedNumber", "mergedShadow", "keptNumber"}));
+    world.Destroy(merged);
+    EXPECT_EQ(Names(RenderQueue::Collect(world)), (std::vector<std::string>{"kept", "board", "keptNumber"}));
+    world.Destroy(board);
+    EXPECT_TRUE(RenderQueue::Collect(world).items.empty());
+}
+
 TEST_F(RenderQueueTest, ModelMatricesPlaceTheUnitGeometry) {
     MeshRenderer* box = MeshAt("box", {1, 0, 0}, opaque);
     box->size = {2, 0.1f, 1};
