@@ -46,12 +46,19 @@ float Canvas::ScaleFactorFor(Vec2 screenPixels) const {
     }
     if (!PositiveFinite(referenceResolution.x) || !PositiveFinite(referenceResolution.y))
         return refuse("the reference resolution must be positive");
+    const float widthRatio = screenPixels.x / referenceResolution.x;
+    const float heightRatio = screenPixels.y / referenceResolution.y;
+    // On a screen far wider or taller than the reference, matching one side alone would push the
+    // other side's elements off the screen or over the middle; these two keep one side exact and
+    // the other with room to spare (Expand) or cut (Shrink).
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::fmin(widthRatio, heightRatio);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::fmax(widthRatio, heightRatio);
     if (std::isnan(matchWidthOrHeight)) return refuse("matchWidthOrHeight is not a number");
     // Blending the logarithms keeps a screen twice as wide and half as tall at the same scale
     // with a match of 0.5, where a linear blend would grow it.
     float match = Mathf::Clamp01(matchWidthOrHeight);
-    float logWidth = std::log2(screenPixels.x / referenceResolution.x);
-    float logHeight = std::log2(screenPixels.y / referenceResolution.y);
+    float logWidth = std::log2(widthRatio);
+    float logHeight = std::log2(heightRatio);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

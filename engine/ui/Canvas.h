@@ -19,14 +19,22 @@ class Canvas : public Behaviour<Canvas> {
         ScaleWithScreenSize,  // the reference resolution is stretched to the screen
     };
 
+    // How ScaleWithScreenSize fits the reference resolution to a screen of other proportions.
+    enum class ScreenMatchMode {
+        MatchWidthOrHeight,  // a blend of the width and the height ratios by `matchWidthOrHeight`
+        Expand,  // the smaller ratio: the whole reference layout stays on the screen, with room to spare
+        Shrink,  // the larger ratio: the reference layout fills the screen, and may spill over it
+    };
+
     // Canvases with a higher order draw on top of (and receive the pointer before) lower ones;
     // equal orders keep the order the canvases were created in. Only root canvases sort: a canvas
     // nested in another is drawn in its parent's hierarchy order.
     int sortingOrder = 0;
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080.0f, 1920.0f};
-    // 0 matches the width, 1 the height, between them a logarithmic blend of both. Values outside
-    // 0..1 are taken as the nearest end.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // With MatchWidthOrHeight: 0 matches the width, 1 the height, between them a logarithmic blend
+    // of both. Values outside 0..1 are taken as the nearest end.
     float matchWidthOrHeight = 0.0f;
     // Pixels per canvas unit in ConstantPixelSize mode.
     float scaleFactor = 1.0f;

@@ -65,6 +65,45 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{1080, 1920, ByScreen, 7.0f, 1.0f},
         ScaleCase{540, 960, Canvas::ScaleMode::ConstantPixelSize, 0.0f, 2.0f}));
 
+struct FitCase {
+    int width, height;
+    float expand, shrink;
+};
+
+class CanvasFit : public UIScene, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(CanvasFit, ExpandKeepsTheWholeReferenceOnTheScreenAndShrinkFillsIt) {
+    const FitCase& c = GetParam();
+    ASSERT_TRUE(Screen::SetResolution(c.width, c.height));
+    Canvas* expand = MakeCanvas("Expand", 0, 0.7f);
+    expand->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+    Canvas* shrink = MakeCanvas("Shrink", 0, 0.7f);
+    shrink->screenMatchMode = Canvas::ScreenMatchMode::Shrink;
+    EXPECT_NEAR(expand->ScaleFactor(), c.expand, 1e-5f);
+    EXPECT_NEAR(shrink->ScaleFactor(), c.shrink, 1e-5f);
+    // Expand: the canvas holds 1080 x 1920 units in both directions and is exactly that in one.
+    const Vec2 roomy = expand->Size();
+    EXPECT_GE(roomy.x, 1080.0f - 1e-2f);
+    EXPECT_GE(roomy.y, 1920.0f - 1e-2f);
+    EXPECT_TRUE(std::fabs(roomy.x - 1080.0f) < 1e-2f || std::fabs(roomy.y - 1920.0f) < 1e-2f);
+    // Shrink: the canvas is at most the reference in both directions and exactly it in one.
+    const Vec2 tight = shrink->Size();
+    EXPECT_LE(tight.x, 1080.0f + 1e-2f);
+    EXPECT_LE(tight.y, 1920.0f + 1e-2f);
+    EXPECT_TRUE(std::fabs(tight.x - 1080.0f) < 1e-2f || std::fabs(tight.y - 1920.0f) < 1e-2f);
+    world.RunFrames(1);
+    EXPECT_NEAR(expand->transform().LossyScale().x, c.expand, 1e-5f);
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasFit,
+                         ::testing::Values(FitCase{1080, 1920, 1.0f, 1.0f},        // the reference itself
+                                           FitCase{540, 960, 0.5f, 0.5f},          // the same shape, smaller
+                                           FitCase{1440, 480, 0.25f, 1.3333334f},  // 3:1
+                                           FitCase{480, 1440, 0.4444444f, 0.75f},  // 1:3
+                                           FitCase{960, 540, 0.28125f, 0.8888889f},
+                                           FitCase{1080, 960, 0.5f, 1.0f}, FitCase{2160, 1920, 1.0f, 2.0f}));
+
 TEST_F(UIScene, CanvasWithUnusableSettingsScalesByOneAndSaysSoOnce) {
     Canvas* canvas = MakeCanvas();
     canvas->referenceResolution = {0.0f, 1920.0f};
