@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <optional>
 
 namespace crease::app {
 
@@ -30,8 +31,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--seed=7" as well as "--seed 7", as the headless driver takes them.
+        std::string a = args[i];
+        std::optional<std::string> attached;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached = a.substr(eq + 1);
+            a.resize(eq);
+        }
+        bool valueTaken = false;
         auto value = [&](std::string& out) {
+            valueTaken = true;
+            if (attached) {
+                out = *attached;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
@@ -71,8 +84,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--gl") {
             if (!value(c.gl) || (c.gl != "core" && c.gl != "es")) return fail("--gl needs core or es");
         } else {
-            return fail("unknown option " + a);
+            return fail("unknown option " + args[i]);
         }
+        if (attached && !valueTaken) return fail(a + " takes no value");
     }
     if (!c.screenshot.empty() && !c.script.empty())
         return fail("--screenshot and --script do not go together; use the script's screenshot command");

@@ -3,10 +3,13 @@
 //   crease [--prefs PATH] [--seed N] [--level-file FILE]       play in a window
 //   crease --headless [...]         no window, GPU or sound: the game's headless driver
 //   crease --screenshot FILE [--frames N]   renders N frames (default 1), writes the last as a PNG
-//   crease --script FILE            runs driver commands in the window (plus `screenshot FILE`)
+//   crease --script FILE            runs the headless driver's commands in the window, drawn
+//                                   (plus `screenshot FILE`); without --prefs its saves go to a
+//                                   temporary file of its own, as headless
 //   crease --bench-frames N         runs N frames (or the script) and prints what they cost
 //   --size WxH   the window's size (default 540x960)      --hidden    no visible window
 //   --no-vsync   do not wait for the display              --gl core|es   force a context kind
+// An option's value may also be attached: --seed=7.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "app/DesktopSession.h"
 #include "app/ScriptInterpreter.h"
 #include "app/Stopwatch.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "tools/lib/DriverSession.h"
 #include "tools/lib/HeadlessDriver.h"
+#include "tools/lib/TemporaryDataFolder.h"
 
 namespace crease::app {
 
@@ -119,11 +123,39 @@ int DesktopMain(int argc, char** argv) {
     so.launch.seed = options->seed;
     so.launch.levelFile = options->levelFile;
 
+    // A script keeps its saves as the headless driver does: in the file it names, else in a fresh
+    // folder of its own that goes when the run ends, never in the player's.
+    std::optional<crease::TemporaryDataFolder> temporaryData;
+    engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
+    if (scriptFile) {
+        if (so.launch.prefsPath.empty()) {
+            temporaryData.emplace();
+            if (!temporaryData->Ok()) {
+                std::fprintf(stderr, "crease: cannot make a temporary folder for the preferences\n");
+                return 1;
+            }
+            so.launch.prefsPath = temporaryData->PrefsPath();
+        }
+        if (!prefs.Open(so.launch.prefsPath)) {
+            std::fprintf(stderr, "crease: the preference file \"%s\" cannot be written\n",
+                         so.launch.prefsPath.c_str());
+            prefs.OpenInMemory();
+            return 1;
+        }
+    }
+
     auto session = DesktopSession::Create(so, &error);
     if (!session) {
         std::fprintf(stderr, "crease: %s\n", error.c_str());
+        prefs.OpenInMemory();
         return DesktopSession::NoGraphicsStatus;
     }
+
+    // The game's driver plays a script's commands, every frame of them drawn in the window.
+    std::unique_ptr<crease::DriverSession> driver;
+    if (scriptFile)
+        driver = std::make_unique<crease::DriverSession>(session->Runtime(), HostFrameRunner(*session),
+                                                         std::cout, std::cerr);
 
     std::unique_ptr<FrameHook> hook;
     ScriptInterpreter* script = nullptr;
@@ -139,11 +171,11 @@ int DesktopMain(int argc, char** argv) {
             all << scriptFile->rdbuf() << "\nframes " << options->benchFrames << "\n";
             std::vector<std::string> lines;
             for (std::string l; std::getline(all, l);) lines.push_back(l);
-            auto s = std::make_unique<ScriptInterpreter>(lines);
+            auto s = std::make_unique<ScriptInterpreter>(lines, *driver);
             script = s.get();
             hook = std::move(s);
         } else {
-            auto s = std::make_unique<ScriptInterpreter>(*scriptFile);
+            auto s = std::make_unique<ScriptInterpreter>(*scriptFile, *driver);
             script = s.get();
             hook = std::move(s);
         }
@@ -156,12 +188,6 @@ int DesktopMain(int argc, char** argv) {
         hook = std::make_unique<RealTimeHook>();
     }
 
-    if (script && scriptFile) {
-        // As the headless driver does: a script's first command finds the game scene started and
-        // its board framed, so the two play a script alike.
-        DesktopSession* playing = session.get();
-        script->WaitBeforeFirstCommand([playing] { return playing->World().ActiveSceneName() == "Game"; });
-    }
     if (options->benchFrames > 0) session->RecordFrames(true);
     int status = session->Run(*hook);
     if (options->benchFrames > 0) {
@@ -171,6 +197,16 @@ int DesktopMain(int argc, char** argv) {
     }
     // A screenshot that could not be written is a failed run.
     if (!options->screenshot.empty() && script && script->Errors() > 0) status = 1;
+
+    if (scriptFile) {
+        // As the headless driver leaves them: a named file complete on disk, a temporary one committed
+        // before its folder goes.
+        hook.reset();
+        driver.reset();
+        session.reset();
+        if (!temporaryData) prefs.Save();
+        prefs.OpenInMemory();
+    }
     return status;
 }
 

@@ -139,9 +139,10 @@ void DesktopSession::UpdatePause(bool interactive) {
 }
 
 void DesktopSession::RunFrame(const FrameStep& step) {
+    if (insideHook) PumpEvents(interactiveRun);
     keyboard.BeforeFrame(runtime->world(), events.MousePosition());
     rendering->Forget();
-    if (step.capture) rendering->RequestCapture();
+    if (step.capture || captureEveryFrame) rendering->RequestCapture();
     Stopwatch watch;
     runtime->world().Tick(step.deltaSeconds);
     if (rendering->Drew()) {
@@ -192,8 +193,10 @@ int DesktopSession::Run(FrameHook& hook) {
         double real = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
         double frameStart = Stopwatch::Now(CLOCK_MONOTONIC);
+        insideHook = true;
         FrameStep step = hook.Next(*this, real);
-        if (step.kind == FrameStep::Kind::Quit) break;
+        insideHook = false;
+        if (step.kind == FrameStep::Kind::Quit || quit) break;
         RunFrame(step);
         if (interactiveRun) Pace(frameStart);
     }

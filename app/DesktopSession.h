@@ -52,6 +52,9 @@ class DesktopSession : public FrameHost {
 
     engine::World& World() override { return runtime->world(); }
     bool SaveScreenshot(const std::string& path, std::string* error) override;
+    // Called by a hook while it decides a frame (a script command that runs frames itself), it also
+    // handles the window's events first, so that the window stays responsive and its closing is
+    // seen in the middle of a long command.
     void RunFrame(const FrameStep& step) override;
 
     Window& GetWindow() { return *window; }
@@ -60,7 +63,8 @@ class DesktopSession : public FrameHost {
     engine::Runtime& Runtime() { return *runtime; }
     KeyboardPlay& Keyboard() { return keyboard; }
     SdlInput& Events() { return events; }
-    bool QuitRequested() const { return quit; }
+    bool QuitRequested() const override { return quit; }
+    void CaptureFrames(bool on) override { captureEveryFrame = on; }
     bool Paused() const { return paused; }
 
     // Per-frame costs, kept while recording is on (benchmarks).
@@ -96,6 +100,10 @@ class DesktopSession : public FrameHost {
     bool minimized = false;
     bool paused = false;
     bool interactiveRun = false;
+    // While the hook decides a frame: frames it runs itself pump the window's events, since the
+    // loop does not get to between them.
+    bool insideHook = false;
+    bool captureEveryFrame = false;
     bool recording = false;
     std::vector<FrameRecord> records;
     double firstPresent = 0;

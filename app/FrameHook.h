@@ -4,6 +4,7 @@
 // long the frame is, or that the run is over.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -34,7 +35,24 @@ class FrameHost {
     // Runs one whole frame at once (in a window: events, the world's frame, drawing, the swap), for
     // code that drives frames itself, such as a command that waits until the board has settled.
     virtual void RunFrame(const FrameStep& step) = 0;
+    // Whether the run should end (the player closed the window); code that drives frames itself
+    // stops then.
+    virtual bool QuitRequested() const { return false; }
+    // While on, every frame RunFrame runs keeps its picture, as if its step asked for a capture: for
+    // code that drives frames itself and cannot tell which of them will be the last before a
+    // screenshot.
+    virtual void CaptureFrames(bool) {}
 };
+
+// The frame runner of code that drives frames through a host (the game's driver session): each
+// frame is the host's whole frame; it refuses once the host wants the run to end.
+inline std::function<bool(float)> HostFrameRunner(FrameHost& host) {
+    return [&host](float realDeltaSeconds) {
+        if (host.QuitRequested()) return false;
+        host.RunFrame(FrameStep::Tick(realDeltaSeconds));
+        return !host.QuitRequested();
+    };
+}
 
 class FrameHook {
   public:

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/UISystem.h"
+#include "tools/lib/DriverSession.h"
 
 namespace crease::app {
 
@@ -50,6 +51,17 @@ ScriptInterpreter::ScriptInterpreter(std::vector<std::string> lines, Fallback f)
     for (const std::string& l : lines) all += l + "\n";
     owned = std::make_unique<std::istringstream>(all);
     stream = owned.get();
+}
+
+ScriptInterpreter::ScriptInterpreter(std::istream& in, crease::DriverSession& s) : stream(&in), session(&s) {}
+
+ScriptInterpreter::ScriptInterpreter(std::vector<std::string> lines, crease::DriverSession& s)
+    : ScriptInterpreter(std::move(lines)) {
+    session = &s;
+}
+
+int ScriptInterpreter::Errors() const {
+    return errors + (session ? session->Errors() : 0);
 }
 
 bool ScriptInterpreter::ReadLine(std::string& line) {
@@ -110,7 +122,46 @@ void ScriptInterpreter::Swipe(engine::Vec2 from, engine::Vec2 delta) {
     Gesture(std::move(s));
 }
 
+FrameStep ScriptInterpreter::RunSession(FrameHost& host) {
+    // The session runs every frame itself through the host, so the whole script runs within this
+    // one call; the loop only hears that it is over.
+    if (!sessionStarted) {
+        sessionStarted = true;
+        host.CaptureFrames(NextCommandIsScreenshot());
+        session->WarmUp();
+        host.CaptureFrames(false);
+    }
+    std::string line;
+    while (!session->Stopped() && !host.QuitRequested() && ReadLine(line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (std::vector<std::string> w = Words(line); !w.empty() && w[0] == "screenshot") {
+            Screenshot(host, line);
+            continue;
+        }
+        // Which frame of the command is the last cannot be known beforehand (settle); keep them all
+        // when a screenshot follows, so that the picture is the one the window showed.
+        host.CaptureFrames(NextCommandIsScreenshot());
+        bool goOn = session->Execute(line, lineNumber);
+        host.CaptureFrames(false);
+        if (!goOn) break;
+    }
+    return FrameStep::Quit();
+}
+
+void ScriptInterpreter::Screenshot(FrameHost& host, const std::string& line) {
+    std::string path = line.substr(line.find("screenshot") + 10);
+    path.erase(0, path.find_first_not_of(" \t"));
+    path.erase(path.find_last_not_of(" \t\r") + 1);
+    if (path.empty()) {
+        Error("usage: screenshot FILE");
+        return;
+    }
+    std::string error;
+    if (!host.SaveScreenshot(path, &error)) Error(error);
+}
+
 FrameStep ScriptInterpreter::Next(FrameHost& host, double) {
+    if (session) return RunSession(host);
     if (warmUp) {
         if (warmUpFrames < WarmUpLimit && !warmUp()) {
             ++warmUpFrames;
@@ -239,15 +290,7 @@ std::optional<FrameStep> ScriptInterpreter::Execute(FrameHost& host, const std::
         return Next(host, 0);
     }
     if (cmd == "screenshot") {
-        std::string path = line.substr(line.find("screenshot") + 10);
-        path.erase(0, path.find_first_not_of(" \t"));
-        path.erase(path.find_last_not_of(" \t\r") + 1);
-        if (path.empty()) {
-            Error("usage: screenshot FILE");
-            return std::nullopt;
-        }
-        std::string error;
-        if (!host.SaveScreenshot(path, &error)) Error(error);
+        Screenshot(host, line);
         return std::nullopt;
     }
     if (cmd == "dump" && w.size() == 2 && w[1] == "log") {

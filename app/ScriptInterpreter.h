@@ -1,5 +1,19 @@
-// Runs a script of the headless driver's commands, one frame at a time, on the virtual clock (1/60 s
-// a frame), in the window or headless. It knows the commands that need nothing but the engine:
+// Runs a script of driver commands in the window or headless, one frame at a time, on the virtual
+// clock (1/60 s a frame). It works in one of two ways.
+//
+// With the game's driver session (crease::DriverSession, tools/lib), as `crease --script FILE` runs:
+// every line goes to the session, which runs the commands of HEADLESS.md exactly as the headless
+// driver does and runs their frames through the host (FrameHost::RunFrame, so each is a whole frame
+// of the window, drawn); the interpreter keeps only
+//
+//   screenshot FILE     writes what the window shows to a PNG
+//
+// and lets the session warm the game up before the first command. Output is the driver's: dump
+// lines on standard output, `error: line N: ...` on standard error.
+//
+// Without a session, for runs that need nothing but the engine (`--screenshot`, `--bench-frames`,
+// tests that build their own scenes), it knows these commands itself and hands each frame back to
+// the loop as a FrameStep:
 //
 //   frames N            runs N frames
 //   seconds S           runs frames until S seconds of virtual time have passed
@@ -11,16 +25,15 @@
 //   swipe-screen SX SY DX DY   a finger swipe from a pixel by a screen delta
 //   click NAME          taps the centre of the first active UI element named NAME
 //   undo                click Undo
-//   screenshot FILE     writes what the window shows to a PNG (window runs only)
+//   screenshot FILE     as above
 //   dump log            prints the log lines written so far
 //   quit                ends the run
 //
-// Gestures take the frames the engine runtime's PerformSwipe and PerformTap take (four and two), so a
-// script plays the same in the window as in the headless driver. The game's own commands (settle,
-// dump board / state / prefs / analytics) belong to the game's headless driver; a line this interpreter does
-// not know goes to `fallback` when one is given. The fallback returns whether it took the line, and runs
-// whatever frames the command needs itself through FrameHost::RunFrame. Otherwise the line is reported as
-// `error: line N: ...` on standard error and the run goes on.
+// Gestures there take the frames the engine runtime's PerformSwipe and PerformTap take (four and
+// two). A line this interpreter does not know goes to `fallback` when one is given. The fallback
+// returns whether it took the line, and runs whatever frames the command needs itself through
+// FrameHost::RunFrame. Otherwise the line is reported as `error: line N: ...` on standard error and
+// the run goes on.
 #pragma once
 
 #include <functional>
@@ -32,6 +45,10 @@
 
 #include "app/FrameHook.h"
 #include "engine/math/Vec2.h"
+
+namespace crease {
+class DriverSession;
+}
 
 namespace crease::app {
 
@@ -47,6 +64,10 @@ class ScriptInterpreter : public FrameHook {
     // Reads lines from `in` as they are needed (a pipe works as well as a file).
     explicit ScriptInterpreter(std::istream& in, Fallback fallback = {});
     explicit ScriptInterpreter(std::vector<std::string> lines, Fallback fallback = {});
+    // Every line but `screenshot` goes to the session, which must run its frames through the host
+    // this interpreter runs in (HostFrameRunner).
+    ScriptInterpreter(std::istream& in, crease::DriverSession& session);
+    ScriptInterpreter(std::vector<std::string> lines, crease::DriverSession& session);
 
     // Frames run before the first command until this says the game is ready (at most WarmUpLimit),
     // then one more so that the scene's objects have started, as the headless driver does.
@@ -55,8 +76,8 @@ class ScriptInterpreter : public FrameHook {
 
     FrameStep Next(FrameHost& host, double realSeconds) override;
     int ExitStatus() const override { return 0; }
-    // Lines reported as errors so far.
-    int Errors() const { return errors; }
+    // Lines reported as errors so far (the session's included).
+    int Errors() const;
 
   private:
     bool ReadLine(std::string& line);
@@ -64,10 +85,14 @@ class ScriptInterpreter : public FrameHook {
     std::optional<FrameStep> Execute(FrameHost& host, const std::string& line);
     void Error(const std::string& what);
     bool NextCommandIsScreenshot();
+    FrameStep RunSession(FrameHost& host);
+    void Screenshot(FrameHost& host, const std::string& line);
 
     std::istream* stream = nullptr;
     std::unique_ptr<std::istream> owned;
     Fallback fallback;
+    crease::DriverSession* session = nullptr;
+    bool sessionStarted = false;
     std::vector<std::string> lookahead;
     int lineNumber = 0;
     int errors = 0;

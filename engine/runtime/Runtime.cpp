@@ -29,22 +29,37 @@ Runtime::Runtime(Options options) {
 
 Runtime::~Runtime() = default;
 
+Runtime::FrameRunner Runtime::TickRunner() {
+    return [this](float realDeltaSeconds) {
+        Tick(realDeltaSeconds);
+        return true;
+    };
+}
+
 void Runtime::PerformSwipe(Vec2 startPixel, Vec2 delta, int fingerId) {
-    input_.QueueFingerDown(fingerId, startPixel);
-    Tick(1.0f / 60.0f);
-    for (int step = 1; step < SwipeFrames - 1; ++step) {
-        input_.QueueFingerMove(fingerId, startPixel + delta * (static_cast<float>(step) / (SwipeFrames - 1)));
-        Tick(1.0f / 60.0f);
-    }
-    input_.QueueFingerUp(fingerId, startPixel + delta);
-    Tick(1.0f / 60.0f);
+    PerformSwipe(TickRunner(), startPixel, delta, fingerId);
 }
 
 void Runtime::PerformTap(Vec2 pixel) {
+    PerformTap(TickRunner(), pixel);
+}
+
+bool Runtime::PerformSwipe(const FrameRunner& runFrame, Vec2 startPixel, Vec2 delta, int fingerId) {
+    input_.QueueFingerDown(fingerId, startPixel);
+    if (!runFrame(GestureFrameSeconds)) return false;
+    for (int step = 1; step < SwipeFrames - 1; ++step) {
+        input_.QueueFingerMove(fingerId, startPixel + delta * (static_cast<float>(step) / (SwipeFrames - 1)));
+        if (!runFrame(GestureFrameSeconds)) return false;
+    }
+    input_.QueueFingerUp(fingerId, startPixel + delta);
+    return runFrame(GestureFrameSeconds);
+}
+
+bool Runtime::PerformTap(const FrameRunner& runFrame, Vec2 pixel) {
     input_.QueuePointerDown(pixel);
-    Tick(1.0f / 60.0f);
+    if (!runFrame(GestureFrameSeconds)) return false;
     input_.QueuePointerUp(pixel);
-    Tick(1.0f / 60.0f);
+    return runFrame(GestureFrameSeconds);
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 // Engine code only: the game is put into the world by its own entry point.
 #pragma once
 
+#include <functional>
+
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/World.h"
@@ -48,13 +50,28 @@ class Runtime {
     void RunFrames(int frames, float realStep = 1.0f / 60.0f) { world_.RunFrames(frames, realStep); }
     void RunSeconds(float seconds, float realStep = 1.0f / 60.0f) { world_.RunSeconds(seconds, realStep); }
 
+    // Whoever owns the frame loop runs each frame: headless, a tick of this runtime; in a window, the
+    // front end's whole frame (events, the world's frame, drawing). Gestures and scripts advance time
+    // only through one, so that nothing ticks the world behind the loop's back. Returns false when no
+    // further frame can run (the window was closed); the caller then stops.
+    using FrameRunner = std::function<bool(float realDeltaSeconds)>;
+    // A runner that ticks this runtime.
+    FrameRunner TickRunner();
+
     // A player's gestures through the input queue, running the frames they take. A swipe is a
     // finger going down at `startPixel`, moving in two steps and lifting at startPixel + delta, one
     // frame apart (well within the swipe recogniser's time); it is reported in the last frame. A
-    // tap is the pointer pressed in one frame and released in the next at the same pixel.
+    // tap is the pointer pressed in one frame and released in the next at the same pixel. Frames
+    // are 1/60 s. Without a runner they tick this runtime. A runner that stops ends the gesture
+    // there: the input still queued stays for a frame that never comes.
     static constexpr int SwipeFrames = 4;
+    static constexpr int TapFrames = 2;
+    static constexpr float GestureFrameSeconds = 1.0f / 60.0f;
     void PerformSwipe(Vec2 startPixel, Vec2 delta, int fingerId = 0);
     void PerformTap(Vec2 pixel);
+    // Both return false when the runner stopped before the gesture was complete.
+    bool PerformSwipe(const FrameRunner& runFrame, Vec2 startPixel, Vec2 delta, int fingerId = 0);
+    bool PerformTap(const FrameRunner& runFrame, Vec2 pixel);
 
   private:
     // The process-wide audio service may be replaced while a runtime lives (the front end installs
