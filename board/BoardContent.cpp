@@ -2,6 +2,8 @@
 // camera's framing reference points; the comments say what each was tuned for.
 #include "board/BoardContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -25,13 +27,18 @@ namespace crease {
 
 namespace {
 
-// The number's text: white and bold on every tile colour (the palette keeps them readable), lying
-// in the tile's top face. A text faces -z; turned +90 degrees about x it faces up (+y) with its top
-// towards +z, the top of the screen.
+// The number's text: bold, lying in the tile's top face; TileNumberStyle sizes and colours it. A
+// text faces -z; turned +90 degrees about x it faces up (+y) with its top towards +z, the top of
+// the screen.
 constexpr engine::Vec3 TextEuler{90.0f, 0.0f, 0.0f};
 constexpr float TextHeightAboveTile = 0.06f;
 constexpr int TextFontSize = 10;
-constexpr float TextCharacterSize = 0.032f;  // four digits fit inside the 0.92 square
+// Lines of characterSize c stand c units tall (font size 10). The bold digits are about 0.6 of a
+// line wide and 0.63 tall, so 0.55 gives two digits 0.66 across and 0.34 tall on the 0.92 square,
+// and four digits at 0.3 come to 0.72 across.
+constexpr float NumberCharacterSizes[] = {0.55f, 0.55f, 0.4f, 0.3f};
+constexpr float LongNumberCharacterSize = 0.24f;  // five digits and more, for boards beyond 2048
+constexpr float ErrorCharacterSize = 0.022f;
 
 engine::TextMesh* AddFlatText(engine::GameObject* owner, const std::string& text, float characterSize) {
     auto* mesh = owner->AddComponent<engine::TextMesh>(text);
@@ -64,10 +71,50 @@ engine::GameObject* CreateLevelRoot(engine::World& world, const BoardScene& scen
     undo->tileCounter = counter;
     undo->click = click;
     undo->tile = scene.tileTemplate;
+    root->AddComponent<TileNumberStyle>()->tileCounter = counter;
     return root;
 }
 
+float Linear(float channel) {
+    return channel <= 0.04045f ? channel / 12.92f : std::pow((channel + 0.055f) / 1.055f, 2.4f);
+}
+
+float RelativeLuminance(engine::Color c) {
+    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+
 }  // namespace
+
+float TileNumberStyle::CharacterSizeFor(std::size_t digits) {
+    if (digits == 0) return NumberCharacterSizes[0];
+    return digits <= std::size(NumberCharacterSizes) ? NumberCharacterSizes[digits - 1]
+                                                     : LongNumberCharacterSize;
+}
+
+float TileNumberStyle::ContrastRatio(engine::Color a, engine::Color b) {
+    const float la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+engine::Color TileNumberStyle::InkFor(engine::Color tile, engine::Color light, engine::Color dark) {
+    return ContrastRatio(tile, dark) > ContrastRatio(tile, light) ? dark : light;
+}
+
+void TileNumberStyle::Restyle(engine::GameObject& tile) const {
+    engine::TextMesh* text = tile.GetComponentInChildren<engine::TextMesh>(true);
+    if (!text) return;
+    text->characterSize = CharacterSizeFor(text->text.size());
+    if (const auto* renderer = tile.GetComponent<engine::MeshRenderer>();
+        renderer && renderer->sharedMaterial)
+        text->color = InkFor(renderer->sharedMaterial->color, lightInk, darkInk).WithAlpha(text->color.a);
+}
+
+void TileNumberStyle::LateUpdate() {
+    TileCounter* counter = tileCounter.Get();
+    if (!counter) return;
+    for (const engine::Ref<engine::GameObject>& ref : counter->playableTiles)
+        if (engine::GameObject* tile = ref.Get()) Restyle(*tile);
+}
 
 engine::AnimationCurve FlipCurve() {
     // 0.35 s, slow at both ends: the tiles lift off gently and settle, the merge comes at 95 %.
@@ -96,7 +143,10 @@ engine::GameObject* CreateTileTemplate(engine::World& world, const std::shared_p
     engine::GameObject* text = world.CreateObject("Text", &tile->transform);
     text->transform.SetLocalPosition({0.0f, TextHeightAboveTile, 0.0f});
     text->transform.SetLocalRotation(engine::Quat::Euler(TextEuler));
-    AddFlatText(text, std::to_string(number), TextCharacterSize);
+    const std::string digits = std::to_string(number);
+    engine::TextMesh* mesh = AddFlatText(text, digits, TileNumberStyle::CharacterSizeFor(digits.size()));
+    mesh->color = TileNumberStyle::InkFor(material->color, TileNumberStyle::DefaultLightInk,
+                                          TileNumberStyle::DefaultDarkInk);
     return tile;
 }
 
@@ -153,12 +203,15 @@ CameraRig CreateCameraRig(engine::World& world) {
     rig.controller = rig.root->AddComponent<CameraController>();
     rig.controller->mainCamera = rig.camera;
     rig.controller->cameraFollower = rig.follower;
-    // The size for a board's width between tile centres: 4.75 for one column (also the smallest
-    // size, which keeps eight rows in view), 8.4 for eight columns. The multiplier falls with the
-    // aspect ratio along a secant of 0.5625 / a between a tall phone (0.45) and a square (1), so in
-    // portrait the view is always a little wider than the board; landscape screens land on the
-    // smallest size, where the width is ample.
-    rig.controller->tileWidthOrthoSize1 = {0.0f, 4.75f};
+    // The size for a board's width between tile centres rises along a line through 5.5 at a width
+    // of about 1.44 and 8.4 for eight columns (4.75 for one column, were it not for the clamp). The
+    // first point's size is also the smallest size: 11 units of height keep eight rows (7.92
+    // units) clear of the HUD's top and bottom bands, which take an eighth of the height each on
+    // every screen wider than the reference. The multiplier falls with the aspect ratio along a
+    // secant of 0.5625 / a between a tall phone (0.45) and a square (1), so in portrait the view is
+    // always a little wider than the board; landscape screens land on the smallest size, where the
+    // width is ample.
+    rig.controller->tileWidthOrthoSize1 = {1.4384f, 5.5f};
     rig.controller->tileWidthOrthoSize2 = {7.0f, 8.4f};
     rig.controller->aspectRatioOrthoMultiplier1 = {0.45f, 1.25f};
     rig.controller->aspectRatioOrthoMultiplier2 = {1.0f, 0.5625f};
@@ -199,7 +252,7 @@ engine::GameObject* CreateErrorLevelTemplate(engine::World& world, const std::st
     message->transform.SetLocalPosition({0.0f, 0.1f, 0.0f});
     message->transform.SetLocalRotation(engine::Quat::Euler(TextEuler));
     engine::TextMesh* text =
-        AddFlatText(message, "This level cannot be played:\n" + WrapText(problem, 34), 0.022f);
+        AddFlatText(message, "This level cannot be played:\n" + WrapText(problem, 34), ErrorCharacterSize);
     text->color = engine::Color::FromHex(0x8E1B10);
     text->bold = false;
     return root;

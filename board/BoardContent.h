@@ -5,16 +5,21 @@
 // The game scene builds a BoardScene and a CameraRig once per scene load, inside the scene's
 // creation batch, and the game controller instantiates a level template made with
 // CreateLevelTemplate (or LoadLevelTemplate) under the scene root. Everything made here is what
-// the editor would have authored; nothing here runs game logic of its own.
+// the editor would have authored; nothing here runs game logic of its own (TileNumberStyle only
+// dresses the numbers).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "board/LevelFile.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -24,6 +29,7 @@ namespace crease {
 class CameraController;
 class CameraFollower;
 class TileColorData;
+class TileCounter;
 
 // --- the authored values
 
@@ -36,6 +42,32 @@ engine::AnimationCurve InvalidFlipCurve();
 // meshes leave a small gap between the squares.
 inline constexpr engine::Vec3 TileMeshSize{0.92f, 0.1f, 0.92f};
 inline constexpr engine::Vec3 TileColliderSize{1.0f, 0.1f, 1.0f};
+// The tile numbers' look, on the level's root: every number as large as its digits allow inside
+// the square, in the light or the dark ink, whichever stands out more from its tile's colour. It
+// restyles late in every frame, so that a tile made by a merge or an undo earlier in the frame is
+// drawn right from its first frame, whatever its number and its material (a skin may change them).
+class TileNumberStyle : public engine::Behaviour<TileNumberStyle> {
+  public:
+    static constexpr engine::Color DefaultLightInk = engine::Color::White();
+    static constexpr engine::Color DefaultDarkInk = engine::Color::FromHex(0x1B1F2E);
+
+    engine::Ref<TileCounter> tileCounter;
+    engine::Color lightInk = DefaultLightInk;
+    engine::Color darkInk = DefaultDarkInk;
+
+    void LateUpdate() override;
+    // Restyles one tile's number now.
+    void Restyle(engine::GameObject& tile) const;
+
+    // The character size of a number of `digits` digits, with the tile text's font size: one or
+    // two digits stand about two fifths of the tile tall, four still fit across it with a margin.
+    static float CharacterSizeFor(std::size_t digits);
+    // The ink, of the two, with the greater contrast against `tile` (relative luminances).
+    static engine::Color InkFor(engine::Color tile, engine::Color light, engine::Color dark);
+    // The contrast ratio of two colours, from 1 (the same luminance) to 21 (black on white).
+    static float ContrastRatio(engine::Color a, engine::Color b);
+};
+
 // Where the camera sits above its rig, looking straight down.
 inline constexpr float CameraHeight = 20.0f;
 // How long a merge effect stays before it removes itself; its fades take half a second.
@@ -72,8 +104,8 @@ engine::GameObject* CreateMergeEffectTemplate(engine::World& world);
 BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours = nullptr);
 CameraRig CreateCameraRig(engine::World& world);
 
-// A level template: "Level" (TileCounter, Click, UndoMove) with the child "Tiles" holding a copy of
-// the tile template for each tile, its number given through its child text.
+// A level template: "Level" (TileCounter, Click, UndoMove, TileNumberStyle) with the child "Tiles" holding a
+// copy of the tile template for each tile, its number given through its child text.
 engine::GameObject* CreateLevelTemplate(engine::World& world, const LevelDefinition& level,
                                         const BoardScene& scene);
 // The board of a level that could not be read: no tiles, and a text in view that names the problem.

@@ -112,6 +112,75 @@ TEST_F(LevelTemplates, AFileThatDoesNotParseGivesTheErrorBoard) {
     EXPECT_NEAR(v.y, 0.5f, 0.01f);
 }
 
+// --- the numbers' look ---
+
+// Every tile in play shows its number at the size for its digits, in the ink that stands out more
+// from its own colour.
+void ExpectNumbersStyled(const TileCounter& counter, const std::string& when) {
+    for (const auto& ref : counter.playableTiles) {
+        const engine::GameObject* tile = ref.Get();
+        ASSERT_NE(tile, nullptr) << when;
+        const auto* text = tile->GetComponentInChildren<engine::TextMesh>(true);
+        ASSERT_NE(text, nullptr) << when;
+        EXPECT_EQ(text->characterSize, TileNumberStyle::CharacterSizeFor(text->text.size()))
+            << when << " " << text->text;
+        const engine::Color tileColour = tile->GetComponent<engine::MeshRenderer>()->sharedMaterial->color;
+        EXPECT_EQ(text->color, TileNumberStyle::InkFor(tileColour, TileNumberStyle::DefaultLightInk,
+                                                       TileNumberStyle::DefaultDarkInk))
+            << when << " " << text->text;
+    }
+}
+
+TEST(TileNumbers, EveryShippedColourCarriesItsNumberAtTheNormalTextContrast) {
+    auto data = TileColorData::Load(TileColorData::DefaultPath());
+    for (std::size_t i = 0; i < data->tileColors.size(); ++i) {
+        const engine::Color tile = data->tileColors[i]->color;
+        const engine::Color ink =
+            TileNumberStyle::InkFor(tile, TileNumberStyle::DefaultLightInk, TileNumberStyle::DefaultDarkInk);
+        EXPECT_GE(TileNumberStyle::ContrastRatio(tile, ink), 4.5f) << "entry " << i;
+    }
+    EXPECT_NEAR(TileNumberStyle::ContrastRatio(engine::Color::White(), engine::Color::Black()), 21.0f, 0.01f);
+    EXPECT_EQ(TileNumberStyle::InkFor(engine::Color::White(), engine::Color::White(), engine::Color::Black()),
+              engine::Color::Black());
+    EXPECT_EQ(TileNumberStyle::InkFor(engine::Color::Black(), engine::Color::White(), engine::Color::Black()),
+              engine::Color::White());
+}
+
+TEST(TileNumbers, AreLargeAndStillFitTheTileWithFourDigits) {
+    // Bold digits are about 0.6 of a line wide and 0.63 of it tall; lines of characterSize c are c
+    // units apart with the tile text's font size.
+    constexpr float digitWidth = 0.6f, digitHeight = 0.63f;
+    float previous = 1.0f;
+    for (std::size_t digits = 1; digits <= 4; ++digits) {
+        const float size = TileNumberStyle::CharacterSizeFor(digits);
+        EXPECT_LE(size, previous) << digits << " digits are no larger than fewer";
+        EXPECT_LE(size * digitWidth * static_cast<float>(digits), 0.8f * TileMeshSize.x) << digits;
+        EXPECT_GE(size * digitHeight, 0.2f * TileMeshSize.z) << digits << " digits stand a fifth of the tile";
+        previous = size;
+    }
+    EXPECT_GE(TileNumberStyle::CharacterSizeFor(1) * digitHeight, 0.35f * TileMeshSize.z);
+    EXPECT_LE(TileNumberStyle::CharacterSizeFor(5) * digitWidth * 5.0f, 0.8f * TileMeshSize.x);
+}
+
+TEST_F(LevelTemplates, NumbersMadeByAMergeOrAnUndoAreStyledInTheFrameTheyAppear) {
+    // The fold line of the two 512s is the whole-number line x = 0.
+    Build({{-0.5f, 0.0f, 512}, {0.5f, 0.0f, 512}, {-0.5f, 1.0f, 4}, {0.5f, 1.0f, 8}});
+    ExpectNumbersStyled(*counter, "at the start");
+    Swipe(-0.5f, 0.0f, Direction::Right);
+    for (int frame = 0; frame < 600 && (click->folding || counter->playableTiles.size() == 4); ++frame) {
+        runtime.RunFrames(1);
+        ExpectNumbersStyled(*counter, "fold frame " + std::to_string(frame));
+    }
+    ASSERT_EQ(Board(), (std::vector<BoardTile>{{-0.5f, 1.0f, 4}, {0.5f, 1.0f, 8}, {0.5f, 0.0f, 1024}}));
+    undo->Undo();
+    for (int frame = 0; frame < 600 && (undo->RestorePending() || counter->playableTiles.size() == 3);
+         ++frame) {
+        runtime.RunFrames(1);
+        ExpectNumbersStyled(*counter, "undo frame " + std::to_string(frame));
+    }
+    EXPECT_EQ(counter->playableTiles.size(), 4u);
+}
+
 TEST(WrapText, BreaksAtSpacesAndCutsWordsLongerThanALine) {
     EXPECT_EQ(WrapText("one two three", 7), "one two\nthree");
     EXPECT_EQ(WrapText("abcdefghij xy", 4), "abcd\nefgh\nij\nxy");
