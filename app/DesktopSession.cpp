@@ -142,7 +142,7 @@ void DesktopSession::RunFrame(const FrameStep& step) {
     if (insideHook) PumpEvents(interactiveRun);
     keyboard.BeforeFrame(runtime->world(), events.MousePosition());
     rendering->Forget();
-    if (step.capture || captureEveryFrame) rendering->RequestCapture();
+    if (step.capture || (captureWhen && captureWhen())) rendering->RequestCapture();
     Stopwatch watch;
     runtime->world().Tick(step.deltaSeconds);
     if (rendering->Drew()) {

@@ -4,6 +4,7 @@
 // engine input before every frame; focus lost or a minimised window is the application's pause in play.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ class DesktopSession : public FrameHost {
     KeyboardPlay& Keyboard() { return keyboard; }
     SdlInput& Events() { return events; }
     bool QuitRequested() const override { return quit; }
-    void CaptureFrames(bool on) override { captureEveryFrame = on; }
+    void CaptureFrames(std::function<bool()> when) override { captureWhen = std::move(when); }
     bool Paused() const { return paused; }
 
     // Per-frame costs, kept while recording is on (benchmarks).
@@ -103,7 +104,7 @@ class DesktopSession : public FrameHost {
     // While the hook decides a frame: frames it runs itself pump the window's events, since the
     // loop does not get to between them.
     bool insideHook = false;
-    bool captureEveryFrame = false;
+    std::function<bool()> captureWhen;
     bool recording = false;
     std::vector<FrameRecord> records;
     double firstPresent = 0;

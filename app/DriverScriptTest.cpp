@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/CommandLine.h"
@@ -96,18 +97,18 @@ class GameHost : public FrameHost {
         return true;
     }
     void RunFrame(const FrameStep& step) override {
-        captures.push_back(step.capture || captureAll);
+        captures.push_back(step.capture || (captureWhen && captureWhen()));
         runtime.Tick(step.deltaSeconds);
     }
     bool QuitRequested() const override { return closeAfterFrames >= 0 && Frames() >= closeAfterFrames; }
-    void CaptureFrames(bool on) override { captureAll = on; }
+    void CaptureFrames(std::function<bool()> when) override { captureWhen = std::move(when); }
     int Frames() const { return static_cast<int>(captures.size()); }
 
     engine::Runtime runtime;
     std::vector<bool> captures;
     std::vector<std::string> shots;
     std::vector<bool> lastFrameCapturedAtShot;
-    bool captureAll = false;
+    std::function<bool()> captureWhen;
     int closeAfterFrames = -1;
 };
 
@@ -135,15 +136,22 @@ TEST(ScriptWithASession, OnlyTheCommandBeforeAScreenshotKeepsItsPictures) {
     GameHost host;
     std::ostringstream out, err;
     crease::DriverSession driver(host.runtime, HostFrameRunner(host), out, err);
-    ScriptInterpreter script({"frames 3", "frames 2", "# a comment", "", "screenshot b.png", "frames 4"},
+    ScriptInterpreter script({"frames 3", "frames 2", "# a comment", "", "screenshot b.png", "frames 4",
+                              "swipe-screen 10 10 50 0", "screenshot c.png", "settle", "screenshot d.png"},
                              driver);
     script.Next(host, 0);
-    ASSERT_GE(host.Frames(), 9);
-    const std::vector<bool> last(host.captures.end() - 9, host.captures.end());
-    EXPECT_EQ(last, (std::vector<bool>{false, false, false, true, true, false, false, false, false}));
-    for (std::size_t i = 0; i + 9 < host.captures.size(); ++i)
-        EXPECT_FALSE(host.captures[i]) << "warm-up " << i;
-    EXPECT_FALSE(host.captureAll);
+    // Of each command right before a screenshot, only the frames that may be its last: the last of
+    // `frames 2`, the lift of the swipe; settle's length is unknown, so each of its frames (none
+    // here: nothing is busy).
+    const int shown = 3 + 2 + 4 + engine::Runtime::SwipeFrames;
+    ASSERT_GE(host.Frames(), shown);
+    const std::vector<bool> last(host.captures.end() - shown, host.captures.end());
+    EXPECT_EQ(last, (std::vector<bool>{false, false, false, false, true, false, false, false, false, false,
+                                       false, false, true}));
+    for (int i = 0; i + shown < host.Frames(); ++i) EXPECT_FALSE(host.captures[i]) << "warm-up " << i;
+    EXPECT_EQ(host.shots, (std::vector<std::string>{"b.png", "c.png", "d.png"}));
+    EXPECT_EQ(host.lastFrameCapturedAtShot, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(host.captureWhen) << "nothing is kept after the script";
 }
 
 TEST(ScriptWithASession, ClosingTheWindowEndsTheScriptInTheMiddleOfACommand) {

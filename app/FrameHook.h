@@ -38,10 +38,10 @@ class FrameHost {
     // Whether the run should end (the player closed the window); code that drives frames itself
     // stops then.
     virtual bool QuitRequested() const { return false; }
-    // While on, every frame RunFrame runs keeps its picture, as if its step asked for a capture: for
-    // code that drives frames itself and cannot tell which of them will be the last before a
-    // screenshot.
-    virtual void CaptureFrames(bool) {}
+    // While set, every frame RunFrame runs for which `when` says so keeps its picture, as if its
+    // step asked for a capture: for code that drives frames itself and knows only as each frame
+    // comes whether it may be the last before a screenshot. Empty: none.
+    virtual void CaptureFrames(std::function<bool()> when) { (void)when; }
 };
 
 // The frame runner of code that drives frames through a host (the game's driver session): each

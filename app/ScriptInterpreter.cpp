@@ -125,11 +125,19 @@ void ScriptInterpreter::Swipe(engine::Vec2 from, engine::Vec2 delta) {
 FrameStep ScriptInterpreter::RunSession(FrameHost& host) {
     // The session runs every frame itself through the host, so the whole script runs within this
     // one call; the loop only hears that it is over.
+    // A screenshot right after a command is of the frame the window showed last: the session says
+    // which of the command's frames may be that one, and only those keep their picture.
+    auto captureBeforeScreenshot = [this, &host] {
+        if (NextCommandIsScreenshot())
+            host.CaptureFrames([this] { return session->FrameMayBeLast(); });
+        else
+            host.CaptureFrames(nullptr);
+    };
     if (!sessionStarted) {
         sessionStarted = true;
-        host.CaptureFrames(NextCommandIsScreenshot());
+        captureBeforeScreenshot();
         session->WarmUp();
-        host.CaptureFrames(false);
+        host.CaptureFrames(nullptr);
     }
     std::string line;
     while (!session->Stopped() && !host.QuitRequested() && ReadLine(line)) {
@@ -138,11 +146,9 @@ FrameStep ScriptInterpreter::RunSession(FrameHost& host) {
             Screenshot(host, line);
             continue;
         }
-        // Which frame of the command is the last cannot be known beforehand (settle); keep them all
-        // when a screenshot follows, so that the picture is the one the window showed.
-        host.CaptureFrames(NextCommandIsScreenshot());
+        captureBeforeScreenshot();
         bool goOn = session->Execute(line, lineNumber);
-        host.CaptureFrames(false);
+        host.CaptureFrames(nullptr);
         if (!goOn) break;
     }
     return FrameStep::Quit();

@@ -78,10 +78,16 @@ DriverSession::DriverSession(engine::Runtime& runtime, FrameRunner runFrame, std
                              std::ostream& err)
     : runtime_(runtime), runFrame_(std::move(runFrame)), out_(out), err_(err) {}
 
-bool DriverSession::RunFrame() {
+bool DriverSession::RunFrame(bool mayBeLast) {
     if (stopped_) return false;
+    mayBeLast_ = mayBeLast;
     if (!runFrame_(FrameSeconds)) stopped_ = true;
+    mayBeLast_ = true;
     return !stopped_;
+}
+
+DriverSession::FrameRunner DriverSession::GestureRunner(int frames) {
+    return [this, frames, run = 0](float) mutable { return RunFrame(++run >= frames); };
 }
 
 void DriverSession::WarmUp() {
@@ -167,7 +173,7 @@ void DriverSession::Frames(const std::vector<std::string>& args) {
         return;
     }
     for (long long i = 0; i < *n; ++i)
-        if (!RunFrame()) return;
+        if (!RunFrame(i + 1 == *n)) return;
 }
 
 void DriverSession::Seconds(const std::vector<std::string>& args) {
@@ -180,7 +186,7 @@ void DriverSession::Seconds(const std::vector<std::string>& args) {
     // number of frames from becoming one more through rounding.
     const double end = world().time.realtimeSinceStartup + *s - 1e-7;
     while (world().time.realtimeSinceStartup < end)
-        if (!RunFrame()) return;
+        if (!RunFrame(world().time.realtimeSinceStartup + 2 * FrameSeconds >= end)) return;
 }
 
 // Whether a fold or refusal is animating, an undo stage is pending, or input is still queued.
@@ -222,7 +228,7 @@ void DriverSession::Swipe(const std::vector<std::string>& args) {
         Error("swipe: world (" + args[0] + ", " + args[1] + ") is not on the screen");
         return;
     }
-    runtime_.PerformSwipe([this](float) { return RunFrame(); }, {screen.x, screen.y},
+    runtime_.PerformSwipe(GestureRunner(engine::Runtime::SwipeFrames), {screen.x, screen.y},
                           ScreenDelta(*direction));
 }
 
@@ -234,7 +240,7 @@ void DriverSession::SwipeScreen(const std::vector<std::string>& args) {
         Error("swipe-screen takes SX SY DX DY in pixels");
         return;
     }
-    runtime_.PerformSwipe([this](float) { return RunFrame(); }, {v[0], v[1]}, {v[2], v[3]});
+    runtime_.PerformSwipe(GestureRunner(engine::Runtime::SwipeFrames), {v[0], v[1]}, {v[2], v[3]});
 }
 
 void DriverSession::Tap(const std::string& name, const char* command) {
@@ -255,7 +261,7 @@ void DriverSession::Tap(const std::string& name, const char* command) {
     if (!reachesIt)
         err_ << "note: line " << lineNumber_ << ": " << command << ": the tap on \"" << name << "\" lands on "
              << (hit.object ? "\"" + hit.object->name + "\"" : std::string("nothing")) << " in front of it\n";
-    runtime_.PerformTap([this](float) { return RunFrame(); }, *centre);
+    runtime_.PerformTap(GestureRunner(engine::Runtime::TapFrames), *centre);
 }
 
 void DriverSession::Pointer(const std::string& command, const std::vector<std::string>& args) {

@@ -62,12 +62,18 @@ class DriverSession {
 
     // Whether the frame runner has refused a frame.
     bool Stopped() const { return stopped_; }
+    // While a command runs a frame: whether that frame may be the command's last, so that a
+    // screenshot taken after the command would show it. Exact for the commands whose length is
+    // known beforehand (frames, the gestures); every frame of settle and of the warm-up may be the
+    // last; of seconds, the last two.
+    bool FrameMayBeLast() const { return mayBeLast_; }
     // Lines reported as errors so far.
     int Errors() const { return errors_; }
 
   private:
     engine::World& world() { return runtime_.world(); }
-    bool RunFrame();
+    bool RunFrame(bool mayBeLast = true);
+    FrameRunner GestureRunner(int frames);
     void Error(const std::string& message);
     bool Expect(const std::vector<std::string>& args, std::size_t count, const char* usage);
     void ForwardNewLogLines();
@@ -88,6 +94,7 @@ class DriverSession {
     std::ostream& err_;
     bool forwardLog_ = false;
     bool stopped_ = false;
+    bool mayBeLast_ = true;
     int lineNumber_ = 0;
     int errors_ = 0;
     std::size_t forwardedLogLines_ = 0;
