@@ -1,10 +1,14 @@
 // The level-complete confetti: coloured paper squares thrown out from the burst's centre, drifting
-// down the screen and turning as they go, in game time. The burst removes itself when it is over.
+// down the screen and turning as they go, in game time. The pieces are the children that draw a
+// mesh; other children (the "Level complete" banner) stay where they were put. The burst removes
+// itself, and them, when it is over.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
 
 namespace crease {
@@ -21,6 +25,7 @@ class ConfettiBurst : public engine::Behaviour<ConfettiBurst> {
 
   private:
     struct Piece {
+        engine::Ref<engine::GameObject> object;
         engine::Vec3 velocity;
         float spin = 0.0f;
     };

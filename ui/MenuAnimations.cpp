@@ -114,11 +114,16 @@ AnimationClipPtr MakeGesture(TutorialGesture gesture, const std::string& name, c
                 return clip;
             }
             case TutorialGesture::Slide: {
-                auto clip = AnimationClip::Create(name, 1.4f, true);
+                // A fingertip: it comes down (shrinking to its size as it appears), slides across
+                // and lifts off (growing as it fades), then waits a moment before the next swipe.
+                auto clip = AnimationClip::Create(name, 1.6f, true);
                 clip->AddTrack(path, AnimatedProperty::LocalPositionX,
-                               Keys({{0.0f, -160.0f}, {0.9f, 160.0f}, {1.4f, 160.0f}}));
+                               Keys({{0.0f, -170.0f}, {0.25f, -170.0f}, {1.05f, 170.0f}, {1.6f, 170.0f}}));
+                clip->AddTrack(
+                    path, AnimatedProperty::LocalScale,
+                    Keys({{0.0f, 1.35f}, {0.25f, 1.0f}, {1.05f, 1.0f}, {1.3f, 1.35f}, {1.6f, 1.35f}}));
                 clip->AddTrack(path, AnimatedProperty::ColorA,
-                               Keys({{0.0f, 0.0f}, {0.15f, 1.0f}, {0.9f, 1.0f}, {1.2f, 0.0f}, {1.4f, 0.0f}}));
+                               Keys({{0.0f, 0.0f}, {0.2f, 0.9f}, {1.05f, 0.9f}, {1.3f, 0.0f}, {1.6f, 0.0f}}));
                 return clip;
             }
             case TutorialGesture::Joystick: {

@@ -1,4 +1,7 @@
-// Screen layouts, in canvas units of the 1080 x 1920 reference screen.
+// Screen layouts, in canvas units of the 1080 x 1920 reference screen. Every screen keeps to a
+// band at the top (the HUD's first 230 units) and one at the bottom (its last 230) wherever the
+// board could be, and what has to sit over the board (the start screen's caption, the pop-ups)
+// carries its own background, so that nothing is lost against the tiles.
 #include "ui/Screens.h"
 
 #include <string>
@@ -23,6 +26,7 @@
 #include "ui/GameMenu.h"
 #include "ui/GameOverMenu.h"
 #include "ui/InstantiatePrefabOnButtonHold.h"
+#include "ui/LandscapeAnchors.h"
 #include "ui/MenuAnimations.h"
 #include "ui/ProgressManager.h"
 #include "ui/RaceCountdownPopUp.h"
@@ -53,10 +57,50 @@ void AddBackdrop(engine::World& world, engine::Transform* canvas) {
     AddImage(MakeStretch(world, "Backdrop", canvas), Palette::Dim);
 }
 
+// The front end rounds a shape's corners by a fixed share of its shorter side, which would make a
+// large card a blob; cards are built from a square-cornered middle and two rounded strips whose
+// height gives them this radius.
+constexpr float CardCornerRadius = 40.0f;
+constexpr float CardStripHeight = CardCornerRadius / 0.22f;
+
+// A strip across the whole width of `parent`, against its top or bottom edge.
+engine::RectTransform* AddEdgeStrip(engine::World& world, const std::string& name, engine::Transform* parent,
+                                    bool top) {
+    engine::GameObject* o = world.CreateObject(name, parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    const float edge = top ? 1.0f : 0.0f;
+    rect->SetAnchors({0.0f, edge}, {1.0f, edge});
+    rect->SetPivot({0.5f, edge});
+    rect->SetSizeDelta({0.0f, CardStripHeight});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    return rect;
+}
+
+// A card: a soft shadow under a paper face with rounded corners. Its contents are children of
+// "Panel", after the face, so that the whole card scales as one when the menu shows and hides.
 engine::RectTransform* AddPanel(engine::World& world, engine::Transform* canvas, Vec2 size) {
     engine::RectTransform* panel = MakeRect(world, "Panel", canvas, Centre, {0, 0}, size);
-    AddImage(panel, Palette::Paper);
+    // Only the shadow's lower edge shows below the face, so one rounded strip makes all of it.
+    engine::RectTransform* shadow = AddEdgeStrip(world, "Shadow", &panel->transform(), false);
+    shadow->SetAnchoredPosition({0, -14});
+    AddRoundedImage(shadow, Palette::Ink.WithAlpha(0.25f), false);
+    engine::RectTransform* middle = MakeStretch(world, "Card", &panel->transform());
+    middle->SetSizeDelta({0.0f, -2.0f * CardCornerRadius});
+    AddImage(middle, Palette::Paper);
+    AddRoundedImage(AddEdgeStrip(world, "CardTop", &panel->transform(), true), Palette::Paper);
+    AddRoundedImage(AddEdgeStrip(world, "CardBottom", &panel->transform(), false), Palette::Paper);
     return panel;
+}
+
+// A switch drawn the usual way: a pill with its knob at the "on" end, coloured when on.
+engine::RectTransform* AddSwitchPicture(engine::World& world, engine::Transform* button,
+                                        const std::string& name, bool on) {
+    engine::RectTransform* pill = MakeRect(world, name, button, {1.0f, 0.5f}, {-95, 0}, {120, 64});
+    AddRoundedImage(pill, on ? Palette::Calm : Palette::Track, false);
+    engine::RectTransform* knob = MakeRect(world, "Knob", &pill->transform(), {on ? 1.0f : 0.0f, 0.5f},
+                                           {on ? -30.0f : 30.0f, 0}, {48, 48});
+    AddCircleImage(knob, Palette::Paper, false);
+    return pill;
 }
 
 engine::Animator* AddMenuAnimator(engine::GameObject* object, MenuAnimations::HideEnd hideEnd,
@@ -69,12 +113,16 @@ engine::Animator* AddMenuAnimator(engine::GameObject* object, MenuAnimations::Hi
 // A settings toggle: the button's object is named after its preference key; its On and Off
 // pictures follow the stored state.
 void MakeSettingsToggle(engine::World& world, engine::Transform* panel, const std::string& key, float y) {
-    engine::Button* button = MakeButton(world, key, panel, Top, {0, y}, {560, 120}, key, Palette::Calm);
-    engine::RectTransform* on = MakeRect(world, "On", &button->transform(), {1.0f, 0.5f}, {-60, 0}, {60, 60});
-    AddImage(on, Palette::Gold, false);
-    engine::RectTransform* off =
-        MakeRect(world, "Off", &button->transform(), {1.0f, 0.5f}, {-60, 0}, {60, 60});
-    AddImage(off, Palette::Track, false);
+    // A row of the card: the name on the left, the switch on the right; the whole row is the button.
+    engine::Button* button = MakeButton(world, key, panel, Top, {0, y}, {620, 120}, key, Palette::Cream);
+    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Text>(true)) {
+        label->color = Palette::Ink;
+        label->fontSize = 50.0f;
+        label->alignment = engine::TextAnchor::MiddleLeft;
+        label->gameObject()->GetComponent<engine::RectTransform>()->SetSizeDelta({-90.0f, 0.0f});
+    }
+    engine::RectTransform* on = AddSwitchPicture(world, &button->transform(), "On", true);
+    engine::RectTransform* off = AddSwitchPicture(world, &button->transform(), "Off", false);
     auto* toggle = button->gameObject()->AddComponent<ToggleButton>();
     toggle->onImage = on->gameObject();
     toggle->offImage = off->gameObject();
@@ -92,26 +140,44 @@ void MakeSettingsToggle(engine::World& world, engine::Transform* panel, const st
 }  // namespace
 
 StartScreen CreateStartScreen(engine::World& world) {
-    engine::Canvas* canvas = MakeCanvas(world, "Start Screen", 5, false);
+    // Under the HUD, which stays readable and reachable above the start screen's veil.
+    engine::Canvas* canvas = MakeCanvas(world, "Start Screen", -1, false);
     engine::Transform* root = &canvas->transform();
     engine::RectTransform* panel = MakeStretch(world, "Panel", root);
+    // The board shows through, quieter, until the round starts; presses and swipes go through it.
+    AddImage(MakeStretch(world, "Veil", &panel->transform()), Palette::Veil, false);
 
-    AddText(MakeRect(world, "Title", &panel->transform(), {0.5f, 0.82f}, {0, 0}, {900, 220}), "Crease",
-            150.0f, Palette::Ink, true);
+    // On a landscape screen the title takes the left of the board and the caption and the play
+    // button its right, where a tall board leaves room.
+    auto landscapeAt = [](engine::RectTransform* rect, Vec2 anchor, Vec2 position) {
+        auto* aside = rect->gameObject()->AddComponent<LandscapeAnchors>();
+        aside->landscapeAnchor = anchor;
+        aside->landscapePosition = position;
+    };
+    engine::RectTransform* title = MakeRect(world, "Title", &panel->transform(), Top, {0, -330}, {1000, 230});
+    AddText(title, "Crease", 170.0f, Palette::Ink, true);
+    landscapeAt(title, {0.19f, 0.5f}, {0, 0});
 
+    // The hint acts the gesture out over the middle of the board: a fingertip pressing, sliding
+    // across the tiles and lifting.
     engine::RectTransform* hintArea =
-        MakeRect(world, "Hint", &panel->transform(), {0.5f, 0.36f}, {0, 0}, {500, 200});
-    engine::RectTransform* hand = MakeRect(world, "Hand", &hintArea->transform(), Centre, {0, 0}, {90, 90});
-    AddImage(hand, Palette::Calm, false);
+        MakeRect(world, "Hint", &panel->transform(), Centre, {0, 0}, {500, 200});
+    engine::RectTransform* hand = MakeRect(world, "Hand", &hintArea->transform(), Centre, {0, 0}, {110, 110});
+    AddCircleImage(hand, Palette::Paper, false);
     auto* hintAnimator = hintArea->gameObject()->AddComponent<engine::Animator>();
     MenuAnimations::AddGestureStates(hintAnimator, "Hand");
 
+    // Its own pill keeps the line readable where a tall board reaches under it.
     engine::RectTransform* caption =
-        MakeRect(world, "Caption", &panel->transform(), {0.5f, 0.29f}, {0, 0}, {960, 90});
-    engine::Text* captionText = AddText(caption, "", 52.0f, Palette::Ink);
+        MakeRect(world, "Caption", &panel->transform(), Bottom, {0, 470}, {960, 96});
+    AddRoundedImage(caption, Palette::Paper.WithAlpha(0.9f), false);
+    engine::Text* captionText = AddText(caption, "", 44.0f, Palette::Ink);
+    landscapeAt(caption, {0.81f, 0.5f}, {0, 110});
 
     engine::Button* play =
-        MakeButton(world, "Play", &panel->transform(), {0.5f, 0.19f}, {0, 0}, {460, 170}, "Play");
+        MakeButton(world, "Play", &panel->transform(), Bottom, {0, 320}, {480, 160}, "Play");
+    play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
+    landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
     menu->animator = AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Stay, false);
@@ -132,24 +198,26 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     engine::Transform* root = &canvas->transform();
     engine::RectTransform* panel = MakeStretch(world, "Panel", root);
 
+    // The top band: the coins on the left, the level and its progress in the middle, the settings
+    // on the right, all on one line 105 units below the top.
     engine::RectTransform* barRoot =
-        MakeRect(world, "Progress", &panel->transform(), Top, {0, -150}, {640, 170});
+        MakeRect(world, "Progress", &panel->transform(), Top, {0, -130}, {460, 170});
     engine::RectTransform* levelRect =
-        MakeRect(world, "Level", &barRoot->transform(), Top, {0, -40}, {640, 80});
-    engine::Text* levelText = AddText(levelRect, "level 1", 60.0f, Palette::Ink, true);
-    engine::RectTransform* mask = MakeRect(world, "Bar", &barRoot->transform(), Bottom, {0, 40}, {600, 36});
-    AddImage(mask, Palette::Track, false);
-    engine::RectTransform* fill = MakeRect(world, "Fill", &mask->transform(), {0.0f, 0.5f}, {0, 0}, {0, 36});
+        MakeRect(world, "Level", &barRoot->transform(), Top, {0, -60}, {460, 80});
+    engine::Text* levelText = AddText(levelRect, "level 1", 58.0f, Palette::Ink, true);
+    engine::RectTransform* mask = MakeRect(world, "Bar", &barRoot->transform(), Bottom, {0, 40}, {420, 30});
+    AddRoundedImage(mask, Palette::Track, false);
+    engine::RectTransform* fill = MakeRect(world, "Fill", &mask->transform(), {0.0f, 0.5f}, {0, 0}, {0, 30});
     fill->SetPivot({0.0f, 0.5f});
-    AddImage(fill, Palette::Accent, false);
+    AddRoundedImage(fill, Palette::Accent, false);
     engine::RectTransform* markers = MakeStretch(world, "Markers", &mask->transform());
     engine::RectTransform* marker =
         MakeRect(world, "Marker", &markers->transform(), {0.0f, 0.5f}, {0, 0}, {24, 48});
-    AddImage(marker, Palette::Ink, false);
+    AddRoundedImage(marker, Palette::Ink, false);
     marker->gameObject()->SetActive(false);
     engine::RectTransform* player =
         MakeRect(world, "Player", &markers->transform(), {0.0f, 0.5f}, {0, 0}, {30, 56});
-    AddImage(player, Palette::Calm, false);
+    AddRoundedImage(player, Palette::Calm, false);
     player->gameObject()->SetActive(false);
 
     auto* barAnimator = barRoot->gameObject()->AddComponent<engine::Animator>();
@@ -165,11 +233,12 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     progress->playerPositionMarker = player;
     progress->lerpProgress = true;
 
+    // The bottom band: Undo alone, in the middle, under the thumb.
     engine::Button* undo =
-        MakeButton(world, "Undo", &panel->transform(), Bottom, {0, 170}, {300, 130}, "Undo", Palette::Calm);
+        MakeButton(world, "Undo", &panel->transform(), Bottom, {0, 130}, {320, 120}, "Undo", Palette::Calm);
     if (onUndo) undo->onClick.AddListener(std::move(onUndo));
-    engine::Button* settings = MakeButton(world, "Settings", &panel->transform(), {1.0f, 1.0f}, {-150, -110},
-                                          {240, 110}, "Settings", Palette::Ink);
+    engine::Button* settings = MakeButton(world, "Settings", &panel->transform(), {1.0f, 1.0f}, {-170, -105},
+                                          {260, 100}, "Settings", Palette::Ink);
     settings->onClick.AddListener(OnController(&GameController::OpenSettings));
 
     barRoot->gameObject()->AddComponent<FoldProgress>();
@@ -182,13 +251,18 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
 
 CoinMenu* CreateCoinCounter(engine::World& world) {
     engine::Canvas* canvas = MakeCanvas(world, "Coins", 2, false);
+    // A chip on the HUD's line: a gold coin with a darker rim and the balance beside it.
     engine::RectTransform* panel =
-        MakeRect(world, "Panel", &canvas->transform(), {0.0f, 1.0f}, {170, -110}, {260, 100});
-    AddImage(MakeRect(world, "Icon", &panel->transform(), {0.0f, 0.5f}, {40, 0}, {70, 70}), Palette::Gold,
-             false);
+        MakeRect(world, "Panel", &canvas->transform(), {0.0f, 1.0f}, {170, -105}, {260, 100});
+    AddRoundedImage(panel, Palette::Paper, false);
+    engine::RectTransform* icon =
+        MakeRect(world, "Icon", &panel->transform(), {0.0f, 0.5f}, {55, 0}, {68, 68});
+    AddCircleImage(icon, engine::Color::FromHex(0xC98F00), false);
+    AddCircleImage(MakeRect(world, "Face", &icon->transform(), Centre, {0, 0}, {52, 52}), Palette::Gold,
+                   false);
     engine::RectTransform* textRect =
-        MakeRect(world, "Count", &panel->transform(), {0.0f, 0.5f}, {190, 0}, {170, 90});
-    engine::Text* text = AddText(textRect, "0", 60.0f, Palette::Ink, true);
+        MakeRect(world, "Count", &panel->transform(), {0.0f, 0.5f}, {180, 0}, {140, 90});
+    engine::Text* text = AddText(textRect, "0", 54.0f, Palette::Ink, true);
     text->alignment = engine::TextAnchor::MiddleLeft;
     // The balance as stored; the score service keeps the text up to date from then on.
     auto* initial = textRect->gameObject()->AddComponent<PreferenceText>();
@@ -209,13 +283,17 @@ engine::GameObject* CreateLevelPickerTemplate(engine::World& world) {
     engine::Canvas* canvas = MakeCanvas(world, "Level Picker", 20, true);
     engine::Transform* root = &canvas->transform();
     AddBackdrop(world, root);
-    engine::RectTransform* panel = AddPanel(world, root, {1000, 1500});
-    AddText(MakeRect(world, "Title", &panel->transform(), Top, {0, -90}, {900, 120}), "Levels", 80.0f,
+    engine::RectTransform* panel = AddPanel(world, root, {1000, 1800});
+    AddText(MakeRect(world, "Title", &panel->transform(), Top, {0, -95}, {900, 120}), "Levels", 80.0f,
             Palette::Ink, true);
+    // The picker lays its buttons out from the grid's top edge down, a row of five every 180 units;
+    // shrunk by a fifth, the nine rows of the catalogue fit the card under the title.
     engine::RectTransform* buttons =
-        MakeRect(world, "Buttons", &panel->transform(), Top, {0, -260}, {900, 1100});
+        MakeRect(world, "Buttons", &panel->transform(), Top, {0, -270}, {900, 1100});
+    buttons->SetPivot({0.5f, 1.0f});
+    buttons->transform().SetLocalScale({0.8f, 0.8f, 1.0f});
     engine::Button* levelButton =
-        MakeButton(world, "LevelButton", &buttons->transform(), Top, {0, 0}, {150, 150}, "0", Palette::Calm);
+        MakeButton(world, "LevelButton", &buttons->transform(), Top, {0, 0}, {140, 140}, "0", Palette::Calm);
     engine::Button* back =
         MakeButton(world, "Back", &panel->transform(), Bottom, {0, 110}, {360, 120}, "Back");
     back->onClick.AddListener(canvas, std::function<void(engine::Canvas&)>(
@@ -230,30 +308,31 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
     engine::Canvas* canvas = MakeCanvas(world, "Settings Menu", 10, true);
     engine::Transform* root = &canvas->transform();
     AddBackdrop(world, root);
-    engine::RectTransform* panel = AddPanel(world, root, {820, 1320});
+    engine::RectTransform* panel = AddPanel(world, root, {820, 1240});
     engine::Transform* p = &panel->transform();
-    AddText(MakeRect(world, "Title", p, Top, {0, -90}, {700, 120}), "Settings", 80.0f, Palette::Ink, true);
-    MakeSettingsToggle(world, p, std::string(PreferenceKeys::Sound), -240);
+    AddText(MakeRect(world, "Title", p, Top, {0, -100}, {700, 120}), "Settings", 80.0f, Palette::Ink, true);
+    MakeSettingsToggle(world, p, std::string(PreferenceKeys::Sound), -250);
     MakeSettingsToggle(world, p, std::string(PreferenceKeys::Vibrate), -390);
-    MakeButton(world, "Rate", p, Top, {0, -560}, {560, 110}, "Rate Crease", Palette::Accent)
+    MakeButton(world, "Rate", p, Top, {0, -545}, {620, 110}, "Rate Crease", Palette::Calm)
         ->onClick.AddListener(OnController(&GameController::Rate));
-    for (const auto& [name, x, operation] : {std::tuple{"Facebook", -142.0f, &GameController::Facebook},
-                                             std::tuple{"Instagram", 142.0f, &GameController::Instagram}}) {
-        engine::Button* link = MakeButton(world, name, p, Top, {x, -700}, {275, 110}, name, Palette::Calm);
+    for (const auto& [name, x, operation] : {std::tuple{"Facebook", -157.5f, &GameController::Facebook},
+                                             std::tuple{"Instagram", 157.5f, &GameController::Instagram}}) {
+        engine::Button* link = MakeButton(world, name, p, Top, {x, -675}, {305, 110}, name, Palette::Calm);
         link->onClick.AddListener(OnController(operation));
         // Two to a row: a smaller label keeps each name on one line.
-        link->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
+        link->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 40.0f;
     }
-    MakeButton(world, "Reset", p, Top, {0, -840}, {560, 110}, "Erase progress", Palette::Ink)
+    MakeButton(world, "Reset", p, Top, {0, -805}, {620, 110}, "Erase progress", Palette::Cream,
+               Palette::Accent)
         ->onClick.AddListener(OnController(&GameController::FactoryReset));
-    engine::Button* levels = MakeButton(world, "Levels", p, Top, {0, -980}, {560, 100}, "Levels (hold)",
-                                        Palette::Track, Palette::Ink);
+    engine::Button* levels = MakeButton(world, "Levels", p, Top, {0, -935}, {620, 110}, "Levels (hold)",
+                                        Palette::Cream, Palette::Ink);
     auto* hold = levels->gameObject()->AddComponent<InstantiatePrefabOnButtonHold>();
     hold->prefab = levelPickerTemplate;
     hold->holdTime = 1.0f;
     levels->onPress.AddListener(hold, &InstantiatePrefabOnButtonHold::StartHold);
     levels->onRelease.AddListener(hold, &InstantiatePrefabOnButtonHold::StopHold);
-    MakeButton(world, "Close", p, Bottom, {0, 100}, {400, 120}, "Close")
+    MakeButton(world, "Close", p, Bottom, {0, 120}, {420, 130}, "Close")
         ->onClick.AddListener(OnController(&GameController::CloseSettings));
     AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Destroy, true);
     return canvas->gameObject();
@@ -263,14 +342,18 @@ engine::GameObject* CreateGameOverMenuTemplate(engine::World& world) {
     engine::Canvas* canvas = MakeCanvas(world, "Game Over Menu", 15, true);
     engine::Transform* root = &canvas->transform();
     AddBackdrop(world, root);
-    engine::RectTransform* panel = AddPanel(world, root, {820, 900});
+    engine::RectTransform* panel = AddPanel(world, root, {820, 780});
     engine::Transform* p = &panel->transform();
     AddText(MakeRect(world, "Title", p, Top, {0, -100}, {700, 130}), "Out of moves", 76.0f, Palette::Ink,
             true);
+    AddText(MakeRect(world, "Message", p, Top, {0, -205}, {700, 70}), "No fold is left on this board", 42.0f,
+            Palette::InkSoft);
+    // Filled by whoever shows the results; empty, they take no room from the message.
     auto* menu = canvas->gameObject()->AddComponent<GameOverMenu>();
-    menu->levelText = AddText(MakeRect(world, "LevelText", p, Top, {0, -250}, {700, 90}), "", 54.0f);
-    menu->scoreText = AddText(MakeRect(world, "ScoreText", p, Top, {0, -350}, {700, 90}), "", 54.0f);
-    menu->highScoreText = AddText(MakeRect(world, "HighScoreText", p, Top, {0, -450}, {700, 90}), "", 54.0f);
+    menu->levelText = AddText(MakeRect(world, "LevelText", p, Top, {0, -300}, {700, 70}), "", 48.0f);
+    menu->scoreText = AddText(MakeRect(world, "ScoreText", p, Top, {0, -375}, {700, 70}), "", 48.0f);
+    menu->highScoreText =
+        AddText(MakeRect(world, "HighScoreText", p, Top, {0, -450}, {700, 70}), "", 48.0f, Palette::InkSoft);
     MakeButton(world, "Restart", p, Bottom, {0, 120}, {420, 130}, "Try again")
         ->onClick.AddListener(OnController(&GameController::Restart));
     menu->animator = AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Destroy, true);
@@ -285,19 +368,26 @@ engine::GameObject* CreateReviveMenuTemplate(engine::World& world) {
     engine::Transform* p = &panel->transform();
     engine::RectTransform* offer = MakeRect(world, "ReviveText", p, Top, {0, -110}, {700, 130});
     AddText(offer, "Keep going?", 80.0f, Palette::Ink, true);
-    engine::RectTransform* video = MakeRect(world, "Video", p, Top, {0, -250}, {120, 90});
-    AddImage(video, Palette::Accent, false);
+    // What the offer costs: a short video.
+    engine::RectTransform* video = MakeRect(world, "Video", p, Top, {0, -245}, {420, 80});
+    AddRoundedImage(video, Palette::Cream, false);
+    AddText(MakeStretch(world, "Label", &video->transform()), "Watch a video", 38.0f, Palette::InkSoft, true);
     engine::RectTransform* loading = MakeRect(world, "Loading", p, Top, {0, -250}, {700, 90});
-    AddText(loading, "Loading...", 54.0f);
+    AddText(loading, "Loading...", 54.0f, Palette::InkSoft);
     loading->gameObject()->SetActive(false);
 
+    // The countdown: a ring that empties around the seconds left, over a track of the full ring.
     engine::RectTransform* timer = MakeRect(world, "Timer", p, Centre, {0, 20}, {300, 300});
-    engine::Image* ring = AddImage(timer, Palette::Calm, false);
+    AddCircleImage(MakeStretch(world, "Track", &timer->transform()), Palette::Track, false);
+    engine::RectTransform* fillRect = MakeStretch(world, "Ring", &timer->transform());
+    engine::Image* ring = AddCircleImage(fillRect, Palette::Calm, false);
     ring->type = engine::Image::Type::Filled;
     ring->fillMethod = engine::Image::FillMethod::Radial360;
     ring->fillOrigin = static_cast<int>(engine::Image::Origin360::Top);
+    engine::RectTransform* hole = MakeRect(world, "Hole", &timer->transform(), Centre, {0, 0}, {230, 230});
+    AddCircleImage(hole, Palette::Paper, false);
     engine::Text* seconds =
-        AddText(MakeStretch(world, "Seconds", &timer->transform()), "5", 120.0f, Palette::Paper, true);
+        AddText(MakeStretch(world, "Seconds", &hole->transform()), "5", 120.0f, Palette::Ink, true);
     auto* countdown = timer->gameObject()->AddComponent<Countdown>();
     countdown->time = 5.0f;
     countdown->startDelay = 0.5f;
@@ -320,7 +410,7 @@ engine::GameObject* CreateReviveMenuTemplate(engine::World& world) {
                                         c->InvokeRewardedAdComplete();
                                 }));
     engine::Button* decline = MakeButton(world, "Decline", p, Bottom, {0, 100}, {360, 110}, "No thanks",
-                                         Palette::Track, Palette::Ink);
+                                         Palette::Cream, Palette::Ink);
     decline->onClick.AddListener(menu, std::function<void(ReviveMenu&)>([](ReviveMenu& m) {
                                      if (!m.pressedRevive) m.Hide();
                                  }));
@@ -338,8 +428,9 @@ engine::GameObject* CreateConnectingPopUpTemplate(engine::World& world) {
         c->AddComponent<engine::RectTransform>();
     }
     AddBackdrop(world, &canvas->transform());
-    AddText(MakeRect(world, "Text", &canvas->transform(), Centre, {0, 0}, {960, 160}),
-            "Connecting to an opponent...", 64.0f, Palette::Paper, true);
+    engine::RectTransform* card = AddPanel(world, &canvas->transform(), {960, 220});
+    AddText(MakeRect(world, "Text", &card->transform(), Centre, {0, 0}, {900, 140}),
+            "Connecting to an opponent...", 48.0f, Palette::Ink, true);
     canvas->gameObject()->SetActive(false);
     auto* popUp = root->AddComponent<ConnectingToOpponentPopUp>();
     popUp->connectingCanvas = canvas->gameObject();
@@ -357,9 +448,11 @@ engine::GameObject* CreateRaceCountdownTemplate(engine::World& world) {
     const float third = popUp->countdownTime / 3.0f;
     const char* numbers[] = {"3", "2", "1"};
     for (int i = 0; i < 3; ++i) {
+        // Each number on its own disc, so that it reads over the cream and the tiles alike.
         engine::RectTransform* number =
-            MakeRect(world, numbers[i], &canvas->transform(), Centre, {0, 0}, {400, 400});
-        AddText(number, numbers[i], 300.0f, Palette::Paper, true);
+            MakeRect(world, numbers[i], &canvas->transform(), Centre, {0, 0}, {380, 380});
+        AddCircleImage(number, Palette::Ink.WithAlpha(0.85f), false);
+        AddText(number, numbers[i], 260.0f, Palette::Paper, true);
         engine::AnimationCurve shown;
         shown.AddKey({0.0f, i == 0 ? 1.0f : 0.0f, 0.0f, 0.0f});
         if (i > 0) shown.AddKey({third * static_cast<float>(i), 1.0f, 0.0f, 0.0f});
@@ -380,7 +473,8 @@ engine::GameObject* CreateRaceCountdownTemplate(engine::World& world) {
 engine::GameObject* CreateFadeTemplate(engine::World& world) {
     engine::Canvas* canvas = MakeCanvas(world, "Fade", 100, true);
     engine::RectTransform* overlay = MakeStretch(world, "Overlay", &canvas->transform());
-    engine::Image* image = AddImage(overlay, Palette::Ink);
+    // To the board's own background, so that the next level appears on the same cream.
+    engine::Image* image = AddImage(overlay, Palette::Cream);
     image->color.a = 0.0f;
     auto* animator = canvas->gameObject()->AddComponent<engine::Animator>();
     animator->updateMode = engine::AnimationUpdateMode::UnscaledTime;
@@ -392,19 +486,36 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
     engine::GameObject* root = world.CreateTemplate("Confetti");
     // Between the camera (20 above the rig) and the board, so that it falls over everything.
     root->transform.SetLocalPosition({0.0f, 8.0f, 0.0f});
-    auto* burst = root->AddComponent<ConfettiBurst>();
-    (void)burst;
-    const engine::Color colours[] = {Palette::Accent,
-                                     Palette::Calm,
-                                     Palette::Gold,
-                                     {0.91f, 0.45f, 0.66f, 1.0f},
-                                     {0.55f, 0.8f, 0.45f, 1.0f}};
+    root->AddComponent<ConfettiBurst>();
+    const engine::Color colours[] = {Palette::Accent, Palette::Calm, Palette::Gold,
+                                     engine::Color::FromHex(0xE2619B), engine::Color::FromHex(0x4FA356)};
     for (int i = 0; i < 40; ++i) {
         engine::GameObject* piece = world.CreateObject("Piece", &root->transform);
         auto material = engine::Material::Create("Confetti", colours[i % 5]);
+        // Paper in flat colours: lit from above, the pieces turned edge-on went grey.
+        material->unlit = true;
         piece->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Plane,
                                                   engine::Vec3{0.28f, 1.0f, 0.16f});
     }
+
+    // The banner that names the moment, on a screen canvas of its own that the burst leaves in
+    // place: it pops in with the confetti and goes with it.
+    engine::GameObject* banner = world.CreateObject("Banner", &root->transform);
+    auto* canvas = banner->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 8;
+    canvas->referenceResolution = {1080.0f, 1920.0f};
+    canvas->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
+    banner->AddComponent<engine::RectTransform>();
+    engine::RectTransform* card = AddPanel(world, &banner->transform, {760, 230});
+    card->SetAnchors({0.5f, 0.7f}, {0.5f, 0.7f});
+    for (engine::Image* image : card->gameObject()->GetComponentsInChildren<engine::Image>(true))
+        image->raycastTarget = false;
+    AddText(MakeRect(world, "Title", &card->transform(), Top, {0, -85}, {700, 110}), "Level complete!", 74.0f,
+            Palette::Ink, true);
+    AddText(MakeRect(world, "Subtitle", &card->transform(), Bottom, {0, 55}, {700, 70}), "Well folded", 44.0f,
+            Palette::InkSoft);
+    auto* animator = banner->AddComponent<engine::Animator>();
+    MenuAnimations::AddMenuStates(animator, "Panel", MenuAnimations::HideEnd::Stay, true);
     return root;
 }
 

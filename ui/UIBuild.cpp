@@ -3,11 +3,34 @@
 
 namespace crease::ui {
 
+namespace {
+
+engine::SpritePtr ShapeSprite(const char* shape) {
+    engine::SpritePtr sprite = engine::Sprite::Create(shape);
+    sprite->shape = shape;
+    return sprite;
+}
+
+}  // namespace
+
+engine::SpritePtr RoundedSprite() {
+    static const engine::SpritePtr sprite = ShapeSprite("rounded");
+    return sprite;
+}
+
+engine::SpritePtr CircleSprite() {
+    static const engine::SpritePtr sprite = ShapeSprite("circle");
+    return sprite;
+}
+
 engine::Canvas* MakeCanvas(engine::World& world, const std::string& name, int sortingOrder, bool asTemplate) {
     engine::GameObject* o = asTemplate ? world.CreateTemplate(name) : world.CreateObject(name);
     auto* canvas = o->AddComponent<engine::Canvas>();
     canvas->sortingOrder = sortingOrder;
     canvas->referenceResolution = {1080.0f, 1920.0f};
+    // Matching the width alone made the layout as large as a wide window's width, so the top and
+    // bottom bands grew over the board; expanding keeps them to the same share of the height.
+    canvas->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
     canvas->matchWidthOrHeight = 0.0f;
     o->AddComponent<engine::RectTransform>();
     return canvas;
@@ -39,6 +62,18 @@ engine::Image* AddImage(engine::RectTransform* rect, engine::Color color, bool r
     return image;
 }
 
+engine::Image* AddRoundedImage(engine::RectTransform* rect, engine::Color color, bool raycastTarget) {
+    engine::Image* image = AddImage(rect, color, raycastTarget);
+    image->sprite = RoundedSprite();
+    return image;
+}
+
+engine::Image* AddCircleImage(engine::RectTransform* rect, engine::Color color, bool raycastTarget) {
+    engine::Image* image = AddImage(rect, color, raycastTarget);
+    image->sprite = CircleSprite();
+    return image;
+}
+
 engine::Text* AddText(engine::RectTransform* rect, const std::string& text, float fontSize,
                       engine::Color color, bool bold) {
     auto* t = rect->gameObject()->AddComponent<engine::Text>(text);
@@ -52,12 +87,15 @@ engine::Button* MakeButton(engine::World& world, const std::string& name, engine
                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                            const std::string& label, engine::Color face, engine::Color labelColor) {
     engine::RectTransform* rect = MakeRect(world, name, parent, anchor, position, size);
-    engine::Image* image = AddImage(rect, face);
+    engine::Image* image = AddRoundedImage(rect, face);
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = image;
     if (!label.empty()) {
         engine::RectTransform* text = MakeStretch(world, "Label", &rect->transform());
-        AddText(text, label, size.y * 0.45f, labelColor, true);
+        // Labels keep clear of the rounded ends; a long one on a narrow button breaks into lines
+        // inside the face rather than over its edge.
+        text->SetSizeDelta({-size.y * 0.3f, 0.0f});
+        AddText(text, label, size.y * 0.4f, labelColor, true);
     }
     return button;
 }
