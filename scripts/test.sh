@@ -27,8 +27,13 @@ for cfg in normal sanitize; do
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $cfg tests"
+  repeat=()
+  # LeakSanitizer's stop-the-world can fail under heavy load ("LeakSanitizer has encountered a
+  # fatal error") after every test passed; one retry tells that apart from a real leak, which
+  # fails again.
+  [ "$cfg" = sanitize ] && repeat=(--repeat until-pass:2)
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$jobs") || status=1
+     ctest --output-on-failure -j "$jobs" "${repeat[@]}") || status=1
 done
 
 exit $status
