@@ -38,7 +38,8 @@ constexpr int TextFontSize = 10;
 // and four digits at 0.3 come to 0.72 across.
 constexpr float NumberCharacterSizes[] = {0.55f, 0.55f, 0.4f, 0.3f};
 constexpr float LongNumberCharacterSize = 0.24f;  // five digits and more, for boards beyond 2048
-constexpr float ErrorCharacterSize = 0.022f;
+// Lines of 34 characters come to about 4.5 units across: inside the default view of a phone.
+constexpr float ErrorCharacterSize = 0.28f;
 
 engine::TextMesh* AddFlatText(engine::GameObject* owner, const std::string& text, float characterSize) {
     auto* mesh = owner->AddComponent<engine::TextMesh>(text);

@@ -486,7 +486,9 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
     engine::GameObject* root = world.CreateTemplate("Confetti");
     // Between the camera (20 above the rig) and the board, so that it falls over everything.
     root->transform.SetLocalPosition({0.0f, 8.0f, 0.0f});
-    root->AddComponent<ConfettiBurst>();
+    // Longer than the level-complete sequence's wait before the restart, so that the banner stays
+    // until the fade covers it; the pieces have fallen out of view long before.
+    root->AddComponent<ConfettiBurst>()->lifetime = 4.0f;
     const engine::Color colours[] = {Palette::Accent, Palette::Calm, Palette::Gold,
                                      engine::Color::FromHex(0xE2619B), engine::Color::FromHex(0x4FA356)};
     for (int i = 0; i < 40; ++i) {
