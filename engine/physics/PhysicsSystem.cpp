@@ -35,6 +35,8 @@ Pose2D Pose2DOf(const Transform& t) {
 }
 
 const Rigidbody* LiveBody(const GameObject* o) {
+    // Most scenes have no body at all, and a board registers hundreds of colliders in one merge.
+    if (Rigidbody::Existing() == 0) return nullptr;
     const Rigidbody* rb = o->GetComponent<Rigidbody>();
     return rb && rb->enabled() && o->ActiveInHierarchy() ? rb : nullptr;
 }

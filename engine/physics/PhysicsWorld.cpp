@@ -1,7 +1,9 @@
 // The 3D physics world on Bullet. Bullet integrates the bodies and resolves their contacts; the
 // answers the game reads (queries, contact and trigger events) come from our own exact tests on
-// Bullet's broadphase candidates, so they follow the shapes' true overlap at the poses after the
-// step, never Bullet's contact-point tolerances or its manifolds' lag.
+// candidates, so they follow the shapes' true overlap at the poses after the step, never Bullet's
+// contact-point tolerances or its manifolds' lag. The candidates come from Bullet's broadphase, or,
+// for static boxes that are not turned, from a grid of their bounds (StaticBoxGrid), which a board
+// of a thousand tiles asks thousands of times a swipe.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -137,10 +139,16 @@ struct Record {
     bool enabled = true;
     bool hasBody = false;
     BodyDesc body;
-    Vec3 offset;  // the centre offset with the scale applied, in the owner's axes
-    std::unique_ptr<btCollisionShape> shape;
+    Vec3 offset;                              // the centre offset with the scale applied, in the owner's axes
+    std::shared_ptr<btCollisionShape> shape;  // boxes of one size share theirs
     std::unique_ptr<btCollisionObject> object;
-    bool inWorld = false;
+    bool inWorld = false;  // enabled and taking part: in Bullet's broadphase, or parked
+    bool parked = false;   // a static collider kept out of Bullet's broadphase until it is needed
+    std::uint64_t parkTicket = 0;
+    // How a parked collider is found meanwhile: through the grid, or in the list of the others.
+    enum class Tally : std::uint8_t { None, ParkedMember, ParkedOutsider } tally = Tally::None;
+    int tallyLayer = 0;
+    std::uint32_t outsiderIndex = 0;
     bool dirty = false;  // its broadphase bounds wait for an update
     WorldShape geom;
     GridState grid = GridState::None;
@@ -175,6 +183,27 @@ struct Candidate {
     ColliderId id;
 };
 
+// The nearest ray hit so far; equal distances go to the collider created first, whichever way the
+// candidates come.
+struct RayBest {
+    bool found = false;
+    ShapeRayHit hit;
+    std::uint64_t order = 0;
+    std::uint32_t slot = 0;
+
+    void Offer(const Record& r, std::uint32_t s, const ShapeRayHit& h) {
+        if (found && !(h.distance < hit.distance || (h.distance == hit.distance && r.order < order))) return;
+        found = true;
+        hit = h;
+        order = r.order;
+        slot = s;
+    }
+};
+
+// Parked colliders that are not in the grid are tried one by one by rays; beyond this many, they
+// go into the tree instead.
+constexpr std::size_t kMaxParkedScan = 2048;
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -192,6 +221,23 @@ struct PhysicsWorld::Impl {
     std::size_t liveCount = 0;
     float contactOffset = DefaultContactOffset;
     std::uint64_t seenMatrixVersion = 0;
+    std::size_t bodiesInWorld = 0;              // Bullet rigid bodies (kinematic ones too) in the broadphase
+    std::shared_ptr<btCollisionShape> lastBox;  // the box shape made last, for the next of its size
+    Vec3 lastBoxHalf;
+
+    struct ParkedEntry {
+        std::uint32_t slot;
+        std::uint64_t ticket;
+    };
+    std::vector<ParkedEntry> parkedList;  // in parking order; entries of records no longer parked are stale
+    std::uint32_t parkedCount[Layers::Count] = {};
+    std::uint32_t parkedLayers = 0;
+    std::uint64_t nextParkTicket = 0;
+    std::uint32_t parkedMembers[Layers::Count] = {};
+    std::uint32_t parkedMemberLayers = 0;
+    std::vector<std::uint32_t> parkedOutsiders;  // slots, in no particular order
+    std::uint32_t parkedOutsiderCount[Layers::Count] = {};
+    std::uint32_t parkedOutsiderLayers = 0;
 
     std::vector<ContactEvent> events;
     std::vector<PairState> contacts;  // the pairs in contact after the last step, sorted
@@ -321,7 +367,12 @@ struct PhysicsWorld::Impl {
                 Vec3 half = Vec3::Scale(d.size, s) * 0.5f;
                 r.geom = WorldShape::Box({}, Quat::Identity(), half);
                 Vec3 h = Vec3::Max(half, {kMinExtent, kMinExtent, kMinExtent});
-                r.shape = std::make_unique<btBoxShape>(ToBt(h));
+                // Bullet never changes a box shape, so the tiles of a board can all use one.
+                if (!lastBox || !(lastBoxHalf == h)) {
+                    lastBox = std::make_shared<btBoxShape>(ToBt(h));
+                    lastBoxHalf = h;
+                }
+                r.shape = lastBox;
                 break;
             }
             case ColliderShape::Sphere: {
@@ -396,37 +447,168 @@ struct PhysicsWorld::Impl {
         r.object->setUserIndex2(r.desc.layer);
     }
 
+    // Bullet searches its tree for new pairs whenever an object enters it or its bounds change. The
+    // pair filter refuses every pair without a body, so while the world holds no body, that search
+    // for a static collider cannot find anything; yet it is most of what adding or moving one
+    // costs (a merge adds hundreds of tiles, a fold turns hundreds). Bullet's deferred mode skips
+    // just that search. All it leaves behind is a smaller count of candidate pairs, which sizes the
+    // next pair clean-up; with no pair in the cache, and every later pair counted as it is made,
+    // that count still covers the whole cache, so the clean-up runs exactly as it would have.
+    bool SkipPairSearch() const { return bodiesInWorld == 0; }
+
+    void UpdateStaticBounds(btCollisionObject* o) {
+        broadphase.m_deferedcollide = SkipPairSearch();
+        world.updateSingleAabb(o);
+        broadphase.m_deferedcollide = false;
+    }
+
+    // While the world holds no body, Bullet has no use for a static collider but to answer rays and
+    // the queries the grid does not take, and putting one into its tree is most of what a merge's
+    // new tile costs. So static colliders wait outside ("parked") until a ray or such a query on
+    // their layer needs them, or a body enters; they then go in in the order they were parked.
+    // Whether one is in the tree changes no answer: rays and queries test the exact shapes of the
+    // tree's candidates, and every candidate they may find is in it by the time they look.
     void AddToWorld(Record& r) {
         if (r.inWorld || !r.enabled || !r.object) return;
-        if (btRigidBody* b = r.Body()) {
-            world.addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-            if (r.body.isKinematic) {
-                // Bullet derives a kinematic body's velocity from its moves, which it only does
-                // for bodies that never sleep.
-                b->forceActivationState(DISABLE_DEACTIVATION);
-            } else if (!r.body.useGravity) {
-                b->setGravity(btVector3(0, 0, 0));
+        r.inWorld = true;
+        btRigidBody* b = r.Body();
+        if (!b) {
+            if (bodiesInWorld == 0 && gridQueries) {
+                Park(r);
+            } else {
+                InsertStatic(r);
             }
-        } else {
-            world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter);
-            // A sleeping static object is skipped by the per-step bounds update.
-            r.object->forceActivationState(ISLAND_SLEEPING);
+            return;
+        }
+        // A body pairs with static colliders: they all go in first, as they would have been.
+        Unpark(Layers::AllLayers);
+        ++bodiesInWorld;
+        world.addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (r.body.isKinematic) {
+            // Bullet derives a kinematic body's velocity from its moves, which it only does for
+            // bodies that never sleep.
+            b->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (!r.body.useGravity) {
+            b->setGravity(btVector3(0, 0, 0));
         }
         // Bullet inserts an object with its exact bounds; its ray walk rejects bounds a ray only
-        // grazes, which would lose tiles under a ray along their shared edge. The padded bounds
-        // of an update (by Bullet's contact threshold) keep such rays inside.
-        world.updateSingleAabb(r.object.get());
-        r.inWorld = true;
+        // grazes, which would lose tiles under a ray along their shared edge. The padded bounds of
+        // an update (by Bullet's contact threshold) keep such rays inside.
+        world.updateSingleAabb(b);
+    }
+
+    void InsertStatic(Record& r) {
+        broadphase.m_deferedcollide = SkipPairSearch();
+        world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter);
+        broadphase.m_deferedcollide = false;
+        // A sleeping static object is skipped by the per-step bounds update.
+        r.object->forceActivationState(ISLAND_SLEEPING);
+        // Padded bounds, as for a body above; they are those of its pose now, so a move waiting
+        // to be flushed has nothing left to do.
+        UpdateStaticBounds(r.object.get());
+        r.dirty = false;
+    }
+
+    void Park(Record& r) {
+        r.parked = true;
+        r.parkTicket = ++nextParkTicket;
+        parkedList.push_back({static_cast<std::uint32_t>(&r - records.data()), r.parkTicket});
+        CountParked(r.desc.layer, +1);
+    }
+
+    void CountParked(int layer, int change) {
+        parkedCount[layer] = static_cast<std::uint32_t>(static_cast<int>(parkedCount[layer]) + change);
+        if (parkedCount[layer] == 0)
+            parkedLayers &= ~(1u << layer);
+        else
+            parkedLayers |= 1u << layer;
+    }
+
+    // Leaves the record parked no more (removed, disabled or rebuilt), without putting it in.
+    void DropParked(Record& r) {
+        r.parked = false;
+        CountParked(r.desc.layer, -1);
+        // Stale entries are skipped by their ticket and swept out once they outnumber the rest.
+        if (parkedList.size() > 64 && parkedList.size() > 2 * ParkedTotal()) SweepParkedList();
+    }
+
+    std::size_t ParkedTotal() const {
+        std::size_t n = 0;
+        for (std::uint32_t c : parkedCount) n += c;
+        return n;
+    }
+
+    bool StillParked(const ParkedEntry& e) const {
+        const Record& r = records[e.slot];
+        return r.alive && r.parked && r.parkTicket == e.ticket;
+    }
+
+    void SweepParkedList() {
+        std::erase_if(parkedList, [this](const ParkedEntry& e) { return !StillParked(e); });
+    }
+
+    // Puts every parked collider on the mask's layers into Bullet's broadphase, in parking order.
+    void Unpark(std::uint32_t mask) {
+        if ((mask & parkedLayers) == 0) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < parkedList.size(); ++i) {
+            const ParkedEntry e = parkedList[i];
+            if (!StillParked(e)) continue;
+            Record& r = records[e.slot];
+            if ((mask >> r.desc.layer) & 1u) {
+                r.parked = false;
+                CountParked(r.desc.layer, -1);
+                Retally(e.slot);
+                InsertStatic(r);
+            } else {
+                parkedList[kept++] = e;
+            }
+        }
+        parkedList.resize(kept);
+    }
+
+    // Keeps the parked collider's entry in the grid's or the others' tally in line with its state.
+    void Retally(std::uint32_t slot) {
+        Record& r = records[slot];
+        const std::uint32_t oldBit = 1u << r.tallyLayer;
+        if (r.tally == Record::Tally::ParkedMember) {
+            if (--parkedMembers[r.tallyLayer] == 0) parkedMemberLayers &= ~oldBit;
+        } else if (r.tally == Record::Tally::ParkedOutsider) {
+            const std::uint32_t last = parkedOutsiders.back();
+            parkedOutsiders[r.outsiderIndex] = last;
+            records[last].outsiderIndex = r.outsiderIndex;
+            parkedOutsiders.pop_back();
+            if (--parkedOutsiderCount[r.tallyLayer] == 0) parkedOutsiderLayers &= ~oldBit;
+        }
+        r.tally = Record::Tally::None;
+        if (!r.alive || !r.inWorld || !r.parked || r.grid == GridState::None) return;
+        r.tallyLayer = r.desc.layer;
+        const std::uint32_t bit = 1u << r.tallyLayer;
+        if (r.grid == GridState::Member) {
+            r.tally = Record::Tally::ParkedMember;
+            ++parkedMembers[r.tallyLayer];
+            parkedMemberLayers |= bit;
+        } else {
+            r.tally = Record::Tally::ParkedOutsider;
+            r.outsiderIndex = static_cast<std::uint32_t>(parkedOutsiders.size());
+            parkedOutsiders.push_back(slot);
+            ++parkedOutsiderCount[r.tallyLayer];
+            parkedOutsiderLayers |= bit;
+        }
     }
 
     void RemoveFromWorld(Record& r) {
         if (!r.inWorld) return;
-        if (btRigidBody* b = r.Body())
-            world.removeRigidBody(b);
-        else
-            world.removeCollisionObject(r.object.get());
         r.inWorld = false;
+        if (r.parked) {
+            DropParked(r);
+        } else if (btRigidBody* b = r.Body()) {
+            world.removeRigidBody(b);
+            --bodiesInWorld;
+        } else {
+            world.removeCollisionObject(r.object.get());
+        }
     }
 
     void MarkDirty(std::uint32_t slot) {
@@ -442,7 +624,11 @@ struct PhysicsWorld::Impl {
             Record& r = records[slot];
             if (!r.dirty) continue;
             r.dirty = false;
-            if (r.alive && r.inWorld) world.updateSingleAabb(r.object.get());
+            if (!r.alive || !r.inWorld || r.parked) continue;
+            if (r.Body())
+                world.updateSingleAabb(r.object.get());
+            else
+                UpdateStaticBounds(r.object.get());
         }
         dirtySlots.clear();
     }
@@ -457,24 +643,24 @@ struct PhysicsWorld::Impl {
             outsiderLayers &= ~(1u << r.countedLayer);
         }
         r.grid = GridState::None;
-        if (!r.alive || !r.inWorld) return;
-        StaticBoxGrid::Entry e;
-        if (!r.hasBody && WorldAligned(r.geom)) {
+        if (r.alive && r.inWorld) {
+            StaticBoxGrid::Entry e;
             e.center = r.geom.center;
             e.half = r.geom.half;
             e.order = r.order;
             e.slot = slot;
             e.layer = r.desc.layer;
             e.trigger = r.desc.isTrigger;
-            if (grid.Insert(e)) {
+            if (!r.hasBody && WorldAligned(r.geom) && grid.Insert(e)) {
                 r.grid = GridState::Member;
-                return;
+            } else {
+                r.grid = GridState::Outsider;
+                r.countedLayer = r.desc.layer;
+                ++outsiders[r.countedLayer];
+                outsiderLayers |= 1u << r.countedLayer;
             }
         }
-        r.grid = GridState::Outsider;
-        r.countedLayer = r.desc.layer;
-        ++outsiders[r.countedLayer];
-        outsiderLayers |= 1u << r.countedLayer;
+        Retally(slot);
     }
 
     // Remakes the Bullet object (after a change of shape, scale, body or kinematic flag), keeping
@@ -628,6 +814,92 @@ struct PhysicsWorld::Impl {
         return !(r.desc.isTrigger && triggers == QueryTriggers::Ignore);
     }
 
+    // The tree's candidates along the ray.
+    void TreeRay(const Vec3& origin, const Vec3& dir, float maxDistance, std::uint32_t mask,
+                 QueryTriggers triggers, RayBest& best) {
+        // Clipping the ray to the world's bounds keeps an unlimited ray's hits as precise as a
+        // short one's (Bullet walks the ray as a fraction of its length).
+        btVector3 wmin, wmax;
+        broadphase.getBroadphaseAabb(wmin, wmax);
+        // The broadphase walk reaches a little beyond the ray's end, which the exact test applies;
+        // Bullet's walk rejects bounds that start exactly at its end.
+        float tEnter = 0.0f, tExit = maxDistance + 1.0f;
+        for (int i = 0; i < 3; ++i) {
+            float o = origin[i], d = dir[i], lo = wmin[i] - 1.0f, hi = wmax[i] + 1.0f;
+            if (std::fabs(d) < 1e-12f) {
+                if (o < lo || o > hi) return;
+                continue;
+            }
+            float t1 = (lo - o) / d, t2 = (hi - o) / d;
+            if (t1 > t2) std::swap(t1, t2);
+            tEnter = std::max(tEnter, t1);
+            tExit = std::min(tExit, t2);
+            if (tEnter > tExit) return;
+        }
+
+        struct Callback : btBroadphaseRayCallback {
+            Impl* self;
+            Vec3 origin, dir;
+            float maxDistance;
+            std::uint32_t mask;
+            QueryTriggers triggers;
+            RayBest* best;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                auto slot = static_cast<std::uint32_t>(o->getUserIndex());
+                const Record& r = self->records[slot];
+                if (!self->Accepts(r, mask, triggers)) return true;
+                ShapeRayHit h;
+                if (Narrowphase::Raycast(r.geom, origin, dir, maxDistance, h)) best->Offer(r, slot, h);
+                return true;
+            }
+        } cb;
+        cb.self = this;
+        cb.origin = origin;
+        cb.dir = dir;
+        cb.maxDistance = maxDistance;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        cb.best = &best;
+        const btVector3 from = ToBt(origin);
+        const btVector3 to = ToBt(origin + dir * tExit);
+        for (int i = 0; i < 3; ++i) {
+            cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+            cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+        }
+        cb.m_lambda_max = tExit;
+        broadphase.rayTest(from, to, cb);
+    }
+
+    // The parked colliders on the ray: those in the grid along the ray's cells, the others one by
+    // one. False when that would take too long; nothing is then to be made of `best`.
+    bool ParkedRay(const Vec3& origin, const Vec3& dir, float maxDistance, std::uint32_t mask,
+                   QueryTriggers triggers, RayBest& best) {
+        if (mask & parkedOutsiderLayers) {
+            std::size_t count = 0;
+            for (int layer = 0; layer < Layers::Count; ++layer)
+                if ((mask >> layer) & 1u) count += parkedOutsiderCount[layer];
+            if (count > kMaxParkedScan) return false;
+            for (std::uint32_t slot : parkedOutsiders) {
+                const Record& r = records[slot];
+                if (!Accepts(r, mask, triggers)) continue;
+                ShapeRayHit h;
+                if (Narrowphase::Raycast(r.geom, origin, dir, maxDistance, h)) best.Offer(r, slot, h);
+            }
+        }
+        if ((mask & parkedMemberLayers) == 0) return true;
+        const bool ignoreTriggers = triggers == QueryTriggers::Ignore;
+        return grid.ForEachAlongRay(
+            origin, dir, maxDistance,
+            [&](const StaticBoxGrid::Entry& e) {
+                const Record& r = records[e.slot];
+                if (!r.parked || !((mask >> e.layer) & 1u) || (e.trigger && ignoreTriggers)) return;
+                ShapeRayHit h;
+                if (Narrowphase::Raycast(r.geom, origin, dir, maxDistance, h)) best.Offer(r, e.slot, h);
+            },
+            [&] { return best.found ? best.hit.distance : std::numeric_limits<float>::infinity(); });
+    }
+
     // The grid's answer, or false when the query is not one for the grid: a box along the world
     // axes, over few cells, on layers that hold no outsider.
     bool GridOverlap(const WorldShape& query, std::uint32_t mask, QueryTriggers triggers,
@@ -670,6 +942,7 @@ struct PhysicsWorld::Impl {
         FlushDirty();
         if (GridOverlap(query, mask, triggers, out)) return;
         ++paths.general;
+        Unpark(mask);
         struct Callback : btBroadphaseAabbCallback {
             Impl* self;
             const WorldShape* query;
@@ -835,6 +1108,10 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
         return;
     }
     if (r->desc.layer == layer) return;
+    if (r->parked) {
+        m.CountParked(r->desc.layer, -1);
+        m.CountParked(layer, +1);
+    }
     r->desc.layer = layer;
     r->object->setUserIndex2(layer);
     m.CleanPairsOf(*r);
@@ -1129,77 +1406,23 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
         return std::nullopt;
     }
     if (layerMask == 0 || maxDistance <= 0.0f || m.liveCount == 0) return std::nullopt;
-    m.FlushDirty();
     const Vec3 dir = direction / len;
-
-    // Clipping the ray to the world's bounds keeps an unlimited ray's hits as precise as a short
-    // one's (Bullet walks the ray as a fraction of its length).
-    btVector3 wmin, wmax;
-    m.broadphase.getBroadphaseAabb(wmin, wmax);
-    // The broadphase walk reaches a little beyond the ray's end, which the exact test applies;
-    // Bullet's walk rejects bounds that start exactly at its end.
-    float tEnter = 0.0f, tExit = maxDistance + 1.0f;
-    for (int i = 0; i < 3; ++i) {
-        float o = origin[i], d = dir[i], lo = wmin[i] - 1.0f, hi = wmax[i] + 1.0f;
-        if (std::fabs(d) < 1e-12f) {
-            if (o < lo || o > hi) return std::nullopt;
-            continue;
-        }
-        float t1 = (lo - o) / d, t2 = (hi - o) / d;
-        if (t1 > t2) std::swap(t1, t2);
-        tEnter = std::max(tEnter, t1);
-        tExit = std::min(tExit, t2);
-        if (tEnter > tExit) return std::nullopt;
+    RayBest best;
+    // Parked colliders are tested where they wait; should that take too long, they go into the tree
+    // with the rest. With the grid off, everything is answered by the tree.
+    if (!m.gridQueries || !m.ParkedRay(origin, dir, maxDistance, layerMask, triggers, best)) {
+        best = {};
+        m.Unpark(layerMask);
     }
-
-    struct Callback : btBroadphaseRayCallback {
-        Impl* self;
-        Vec3 origin, dir;
-        float maxDistance;
-        std::uint32_t mask;
-        QueryTriggers triggers;
-        bool found = false;
-        ShapeRayHit best;
-        std::uint64_t bestOrder = 0;
-        std::uint32_t bestSlot = 0;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            auto slot = static_cast<std::uint32_t>(o->getUserIndex());
-            const Record& r = self->records[slot];
-            if (!self->Accepts(r, mask, triggers)) return true;
-            ShapeRayHit h;
-            if (!Narrowphase::Raycast(r.geom, origin, dir, maxDistance, h)) return true;
-            if (!found || h.distance < best.distance ||
-                (h.distance == best.distance && r.order < bestOrder)) {
-                found = true;
-                best = h;
-                bestOrder = r.order;
-                bestSlot = slot;
-            }
-            return true;
-        }
-    } cb;
-    cb.self = &m;
-    cb.origin = origin;
-    cb.dir = dir;
-    cb.maxDistance = maxDistance;
-    cb.mask = layerMask;
-    cb.triggers = triggers;
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * tExit);
-    for (int i = 0; i < 3; ++i) {
-        cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
-        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
-    }
-    cb.m_lambda_max = tExit;
-    m.broadphase.rayTest(from, to, cb);
-    if (!cb.found) return std::nullopt;
+    m.FlushDirty();
+    m.TreeRay(origin, dir, maxDistance, layerMask, triggers, best);
+    if (!best.found) return std::nullopt;
     RaycastHit hit;
-    hit.distance = cb.best.distance;
-    hit.point = origin + dir * cb.best.distance;
-    hit.normal = cb.best.normal;
-    hit.collider = m.IdOf(cb.bestSlot);
-    hit.userValue = m.records[cb.bestSlot].desc.userValue;
+    hit.distance = best.hit.distance;
+    hit.point = origin + dir * best.hit.distance;
+    hit.normal = best.hit.normal;
+    hit.collider = m.IdOf(best.slot);
+    hit.userValue = m.records[best.slot].desc.userValue;
     return hit;
 }
 
@@ -1228,6 +1451,7 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const
 
 void PhysicsWorld::SetQueryGrid(bool enabled) {
     impl_->gridQueries = enabled;
+    if (!enabled) impl_->Unpark(Layers::AllLayers);
 }
 
 bool PhysicsWorld::QueryGridEnabled() const {
@@ -1236,6 +1460,12 @@ bool PhysicsWorld::QueryGridEnabled() const {
 
 bool PhysicsWorld::InQueryGrid(ColliderId id) const {
     return IsValid(id) && impl_->records[id.index].grid == GridState::Member;
+}
+
+bool PhysicsWorld::InBroadphase(ColliderId id) const {
+    if (!IsValid(id)) return false;
+    const Record& r = impl_->records[id.index];
+    return r.inWorld && !r.parked;
 }
 
 PhysicsWorld::QueryPathCounts PhysicsWorld::QueryPaths() const {

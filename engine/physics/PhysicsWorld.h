@@ -118,10 +118,16 @@ class PhysicsWorld {
     // boxes along the world axes, are answered from a grid of those boxes instead of Bullet's tree:
     // the same exact test on fewer candidates, so the same answers. A collider that turns, gets a
     // body or grows very large leaves the grid, and its layer's queries walk the tree again.
-    // Switching the grid off sends every query down the general path (for comparisons).
+    // While the world holds no body, static colliders also wait outside Bullet's tree (which would
+    // only serve rays and the other queries): rays find them through the grid, or one by one, and
+    // they go into the tree when a body enters or a query needs them there.
+    // Switching the grid off puts everything into the tree and sends every query and ray down the
+    // general path, as if there were no grid (for comparisons).
     void SetQueryGrid(bool enabled);
     bool QueryGridEnabled() const;
     bool InQueryGrid(ColliderId id) const;
+    // Whether Bullet's broadphase holds the collider (an enabled one may be waiting outside).
+    bool InBroadphase(ColliderId id) const;
     struct QueryPathCounts {
         std::uint64_t grid = 0;
         std::uint64_t general = 0;

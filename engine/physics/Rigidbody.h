@@ -2,6 +2,8 @@
 // The fields are the body's settings; velocity and forces go straight to the physics world.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vec3.h"
 
@@ -34,7 +36,21 @@ class Rigidbody : public Behaviour<Rigidbody> {
     void OnEnable() override;
     void OnDisable() override;
 
+    // How many bodies exist, templates and disabled ones included: while there are none, no
+    // object can have one, and colliders need not look.
+    static std::size_t Existing() { return Census::count; }
+
   private:
+    // Counts every body made, copied or destroyed, whatever fields the class gains.
+    struct Census {
+        static inline std::size_t count = 0;
+        Census() { ++count; }
+        Census(const Census&) { ++count; }
+        Census& operator=(const Census&) = default;
+        ~Census() { --count; }
+    };
+    Census census_;
+
     Collider* BodyCollider() const;
     bool isKinematic_ = false;
     bool useGravity_ = true;

@@ -13,6 +13,19 @@ constexpr float kBorderOffset = 0.25f;
 constexpr float kRelativePad = 1.0f / (1 << 20);
 constexpr float kAbsolutePad = 1e-6f;
 
+// Floor for the grid's range of coordinates, without a library call.
+int FloorToInt(float v) {
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
+}
+
+Vec3 Lesser(const Vec3& a, const Vec3& b) {
+    return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+Vec3 Greater(const Vec3& a, const Vec3& b) {
+    return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
+
 }  // namespace
 
 bool StaticBoxGrid::RangeOf(const Vec3& lo, const Vec3& hi, int maxCells, Range& out) {
@@ -22,8 +35,8 @@ bool StaticBoxGrid::RangeOf(const Vec3& lo, const Vec3& hi, int maxCells, Range&
         if (!(a >= -MaxCoordinate && b <= MaxCoordinate && a <= b)) return false;
         const float pa = a - (std::fabs(a) * kRelativePad + kAbsolutePad);
         const float pb = b + (std::fabs(b) * kRelativePad + kAbsolutePad);
-        out.lo[i] = static_cast<int>(std::floor(pa - kBorderOffset));
-        out.hi[i] = static_cast<int>(std::floor(pb - kBorderOffset));
+        out.lo[i] = FloorToInt(pa - kBorderOffset);
+        out.hi[i] = FloorToInt(pb - kBorderOffset);
         cells *= out.hi[i] - out.lo[i] + 1;
         if (cells > maxCells) return false;
     }
@@ -36,6 +49,9 @@ bool StaticBoxGrid::Insert(const Entry& entry) {
     if (!RangeOf(entry.center - entry.half, entry.center + entry.half, MaxCellsPerBox, range)) return false;
     if (entry.slot >= members_.size()) members_.resize(entry.slot + 1);
     members_[entry.slot] = {true, range};
+    const Vec3 lo = entry.center - entry.half, hi = entry.center + entry.half;
+    boundsLo_ = size_ == 0 ? lo : Lesser(boundsLo_, lo);
+    boundsHi_ = size_ == 0 ? hi : Greater(boundsHi_, hi);
     ++size_;
     for (int x = range.lo[0]; x <= range.hi[0]; ++x)
         for (int y = range.lo[1]; y <= range.hi[1]; ++y)

@@ -32,6 +32,9 @@ class StaticBoxGrid {
     static constexpr int MaxCellsPerBox = 64;
     // A query spanning more cells is cheaper through the tree.
     static constexpr int MaxCellsPerQuery = 64;
+    // A ray is walked in stretches of one cell along its main axis; one needing more is left to
+    // the tree.
+    static constexpr int MaxRayStretches = 512;
     // Bounds beyond this stay out of the grid, which keeps cell numbers and their padding sound.
     static constexpr float MaxCoordinate = 1.0e6f;
 
@@ -59,7 +62,63 @@ class StaticBoxGrid {
         return true;
     }
 
+    // Calls `visit(entry)` for every box whose cells meet the ray from `origin` along the unit
+    // `direction`, up to `maxDistance` (which may be infinite), in stretches from near to far; a box
+    // may come more than once. The walk stops before a stretch that starts beyond `reach()`, the
+    // distance of the nearest hit so far. False, without any call, when the ray would take too many
+    // stretches or starts too far out.
+    template <class Visit, class Reach>
+    bool ForEachAlongRay(const Vec3& origin, const Vec3& direction, float maxDistance, Visit&& visit,
+                         Reach&& reach) const {
+        if (size_ == 0) return true;
+        float tEnter = 0.0f, tExit = maxDistance;
+        int mainAxis = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float o = origin[i], d = direction[i];
+            if (!(std::fabs(o) <= 4.0f * MaxCoordinate)) return false;
+            if (std::fabs(d) > std::fabs(direction[mainAxis])) mainAxis = i;
+            // A unit beyond the boxes' bounds, as the tree's walk is clipped.
+            const float lo = boundsLo_[i] - 1.0f, hi = boundsHi_[i] + 1.0f;
+            if (d == 0.0f) {
+                if (o < lo || o > hi) return true;
+                continue;
+            }
+            float t1 = (lo - o) / d, t2 = (hi - o) / d;
+            if (t1 > t2) std::swap(t1, t2);
+            tEnter = std::fmax(tEnter, t1);
+            tExit = std::fmin(tExit, t2);
+        }
+        if (!(tEnter <= tExit)) return true;
+        const float step = 1.0f / std::fabs(direction[mainAxis]);  // one cell along the main axis
+        const float stretches = std::ceil((tExit - tEnter) / step);
+        if (!(stretches < static_cast<float>(MaxRayStretches))) return false;
+        const int count = static_cast<int>(stretches) + 1;
+        // Points on the ray carry the rounding of the origin's and the travelled distance's size.
+        const float scale = std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
+        for (int k = 0; k < count; ++k) {
+            const float t0 = tEnter + static_cast<float>(k) * step;
+            if (t0 > reach()) break;
+            const float t1 = std::fmin(t0 + step, tExit);
+            const Vec3 p0 = origin + direction * t0;
+            const Vec3 p1 = origin + direction * t1;
+            const float pad = (scale + t1) * kRayPad + 1e-4f;
+            const Vec3 lo = Vec3::Min(p0, p1) - Vec3{pad, pad, pad};
+            const Vec3 hi = Vec3::Max(p0, p1) + Vec3{pad, pad, pad};
+            Range range;
+            if (!RangeOf(lo, hi, MaxCellsPerQuery, range)) return false;
+            for (int x = range.lo[0]; x <= range.hi[0]; ++x)
+                for (int y = range.lo[1]; y <= range.hi[1]; ++y)
+                    for (int z = range.lo[2]; z <= range.hi[2]; ++z) {
+                        const Cell* cell = FindCell(Key(x, y, z));
+                        if (!cell) continue;
+                        for (const Entry& e : cell->entries) visit(e);
+                    }
+        }
+        return true;
+    }
+
   private:
+    static constexpr float kRayPad = 1.0f / (1 << 21);
     struct Range {
         int lo[3];
         int hi[3];
@@ -107,6 +166,9 @@ class StaticBoxGrid {
     std::size_t usedCells_ = 0;  // cells with a key, including emptied ones
     std::vector<Member> members_;
     std::size_t size_ = 0;
+    // What the boxes held since the grid was last empty cover.
+    Vec3 boundsLo_;
+    Vec3 boundsHi_;
 };
 
 }  // namespace engine
