@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_set>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "board/Tile.h"
@@ -37,6 +38,60 @@ float Mean(const std::vector<float>& values) {
 
 bool IsVertical(Click::Direction direction) {
     return direction == Click::Direction::Up || direction == Click::Direction::Down;
+}
+
+// GetComponent<T>'s answer, for the parts of tiles and effects, mostly without dynamic_cast, which
+// was most of what looking those parts up cost in a merge of hundreds of tiles. A component of
+// exactly T, or of one of the types a tile is made of, is told by the address of its type_info; any
+// other address only means asking dynamic_cast. So the answer stays the first component that is a
+// T and is not being destroyed.
+template <class T, class Known, class... More>
+bool RuledOut(const std::type_info& type) {
+    if (!std::is_base_of_v<T, Known> && &type == &typeid(Known)) return true;
+    if constexpr (sizeof...(More) > 0) {
+        return RuledOut<T, More...>(type);
+    } else {
+        return false;
+    }
+}
+
+template <class T>
+T* FirstComponent(const engine::GameObject& o) {
+    for (const auto& c : o.Components()) {
+        const std::type_info& type = typeid(*c);
+        T* t = nullptr;
+        if (&type == &typeid(T)) {
+            t = static_cast<T*>(c.get());
+        } else if (!RuledOut<T, Tile, engine::MeshRenderer, engine::BoxCollider, engine::TextMesh>(type)) {
+            t = dynamic_cast<T*>(c.get());
+        }
+        if (t && !c->IsDestroying()) return t;
+    }
+    return nullptr;
+}
+
+// GetComponentInChildren<T>(true): this object first, then its children depth first.
+template <class T>
+T* FirstComponentInChildren(const engine::GameObject& o) {
+    if (T* t = FirstComponent<T>(o)) return t;
+    for (const engine::Transform* child : o.transform.Children())
+        if (T* t = FirstComponentInChildren<T>(*child->gameObject())) return t;
+    return nullptr;
+}
+
+// One of a merge's fades: a material's whole colour towards a target.
+struct Fade {
+    engine::MaterialPtr material;
+    engine::Color color;
+    float duration;
+};
+
+// A merge's fades that wait the same delay, as one routine: each starts, in the order given, from
+// its material's colour at the moment the delay is up, exactly as one routine per fade would
+// (routines due together resume in the order they were started), without hundreds of routines.
+engine::Routine FadeTogether(std::vector<Fade> fades, float delay) {
+    co_await engine::Wait::Seconds(delay);
+    for (Fade& f : fades) engine::Tween::MaterialColor(std::move(f.material), f.color, f.duration);
 }
 
 }  // namespace
@@ -326,22 +381,30 @@ void Click::CreateNewTiles() {
                 oldColour = renderer->material()->color;
 
     // The whole group leaves the registry; the others keep their order. One pass instead of one
-    // search per tile, so that a large merge stays linear.
-    std::unordered_set<std::uint64_t> leaving;
+    // search per tile, so that a large merge stays linear; the leaving tiles are marked by their
+    // entity slots, which no two live objects share.
+    std::vector<bool> leaving;
     for (const engine::Ref<engine::GameObject>& ref : counter->selectedTiles) {
         if (engine::GameObject* object = ref.Get()) {
-            leaving.insert(object->Id().Key());
+            const std::uint32_t slot = object->Id().index;
+            if (slot >= leaving.size()) leaving.resize(slot + 1);
+            leaving[slot] = true;
             world().Destroy(object);
         }
     }
     std::erase_if(counter->playableTiles, [&](const engine::Ref<engine::GameObject>& ref) {
         engine::GameObject* o = ref.Get();
-        return o && leaving.contains(o->Id().Key());
+        return o && o->Id().index < leaving.size() && leaving[o->Id().index];
     });
 
     engine::GameObject* tileTemplate = tile.Get();
     engine::GameObject* effectTemplate = mergeParticleEffectPrefab.Get();
     engine::GameObject* parent = tileParent.Get();
+    // Each effect's colour fade, then its alpha fade, in the order of the effects. With equal delays
+    // they wait together; otherwise the colour fades and the alpha fades wait apart.
+    const bool sameDelay = colorFadeDelay == alphaFadeDelay;
+    std::vector<Fade> colourFades;
+    std::vector<Fade> alphaFades;
     if (!tileTemplate || !parent) {
         engine::Log::Error("Click on \"" + gameObject()->name + "\" has no tile template or no \"Tiles\"");
     } else {
@@ -354,8 +417,8 @@ void Click::CreateNewTiles() {
             engine::GameObject* effect = world().Instantiate(
                 effectTemplate, newTile->transform.Position() + engine::Vec3(0.0f, effectLift, 0.0f),
                 engine::Quat::Identity());
-            auto* effectRenderer = effect->GetComponent<engine::MeshRenderer>();
-            auto* tileRenderer = newTile->GetComponent<engine::MeshRenderer>();
+            auto* effectRenderer = FirstComponent<engine::MeshRenderer>(*effect);
+            auto* tileRenderer = FirstComponent<engine::MeshRenderer>(*newTile);
             if (!effectRenderer || !tileRenderer) continue;
             engine::MaterialPtr effectMaterial = effectRenderer->material();
             effectMaterial->color = oldColour;
@@ -363,11 +426,13 @@ void Click::CreateNewTiles() {
             const engine::Color newColour = tileRenderer->material()->color;
             // Both fades drive the whole colour of the same material; where they overlap, the alpha
             // fade, started second, is applied last and decides.
-            StartRoutine(FadeMaterialColor(effectMaterial, newColour, colorFadeTime, colorFadeDelay));
-            StartRoutine(
-                FadeMaterialColor(effectMaterial, newColour.WithAlpha(0.0f), alphaFadeTime, alphaFadeDelay));
+            colourFades.push_back({effectMaterial, newColour, colorFadeTime});
+            (sameDelay ? colourFades : alphaFades)
+                .push_back({std::move(effectMaterial), newColour.WithAlpha(0.0f), alphaFadeTime});
         }
     }
+    if (!colourFades.empty()) StartRoutine(FadeTogether(std::move(colourFades), colorFadeDelay));
+    if (!alphaFades.empty()) StartRoutine(FadeTogether(std::move(alphaFades), alphaFadeDelay));
     // Once for the whole merge; a running multi-vibration (a level-end burst) carries on.
     VibrationManager::Vibrate(VibrationType::MediumImpact, false);
     ResetLists();
@@ -388,12 +453,11 @@ void Click::SetNumber(engine::GameObject* newTile) {
         engine::Log::Error("Click: the tile colour table has no entry " + std::to_string(index));
     } else {
         tileMaterial = tileColorData->tileColors[static_cast<std::size_t>(index)];
-        if (auto* renderer = newTile->GetComponent<engine::MeshRenderer>())
+        if (auto* renderer = FirstComponent<engine::MeshRenderer>(*newTile))
             renderer->sharedMaterial = tileMaterial;
     }
-    if (Tile* t = newTile->GetComponent<Tile>()) t->number = 2 * n;
-    if (auto* text = newTile->GetComponentInChildren<engine::TextMesh>(true))
-        text->text = std::to_string(2 * n);
+    if (Tile* t = FirstComponent<Tile>(*newTile)) t->number = 2 * n;
+    if (auto* text = FirstComponentInChildren<engine::TextMesh>(*newTile)) text->text = std::to_string(2 * n);
 }
 
 engine::Routine Click::FadeMaterialColor(engine::MaterialPtr material, engine::Color color, float duration,

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "board/TileCounter.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +28,104 @@ constexpr float NeighbourHalfExtent = 0.1f;
 
 std::uint64_t nextSearchMark = 0;
 
+// The registry a new tile joins: what FindObjectOfType<TileCounter>() answers, the first counter in
+// creation order on an active object. That search walks every object before the board's, the level
+// template's hundreds of tiles among them, and a merge makes hundreds of tiles, so its answer is
+// kept with what it rests on. The world only appends objects and removes them, so while the
+// counter's object still stands at the same place, the objects before it are the same ones; of
+// those, templates never hold the answer, and the others (a camera rig, a pivot: a handful) are
+// checked again each time, by the identities of their components where those have not changed.
+class CounterLookup {
+  public:
+    TileCounter* Find(engine::World& world) {
+        if (!StillHolds(world)) Search(world);
+        return counter_.Get();
+    }
+
+  private:
+    struct Other {
+        engine::Ref<engine::GameObject> object;
+        // Its components when it was last found to have no counter at all; empty when unknown.
+        std::vector<engine::EntityId> components;
+    };
+
+    static bool Searched(const engine::GameObject& o) {
+        return !o.IsTemplate() && !o.IsDestroying() && o.ActiveInHierarchy();
+    }
+
+    static bool SameComponents(const engine::GameObject& o, const std::vector<engine::EntityId>& ids) {
+        const auto& list = o.Components();
+        if (ids.empty() || list.size() != ids.size()) return false;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (!(list[i]->Id() == ids[i])) return false;
+        return true;
+    }
+
+    static void Remember(const engine::GameObject& o, Other& other) {
+        other.components.clear();
+        for (const auto& c : o.Components()) {
+            if (dynamic_cast<const TileCounter*>(c.get())) {
+                other.components.clear();
+                return;
+            }
+            other.components.push_back(c->Id());
+        }
+    }
+
+    bool StillHolds(const engine::World& world) {
+        // A counter of another world is never at this place in this world's objects.
+        const TileCounter* counter = counter_.Get();
+        if (!counter) return false;
+        const auto& objects = world.Objects();
+        const engine::GameObject* owner = counter->gameObject();
+        if (index_ >= objects.size() || objects[index_].get() != owner || !Searched(*owner) ||
+            owner->GetComponent<TileCounter>() != counter)
+            return false;
+        for (Other& other : others_) {
+            const engine::GameObject* o = other.object.Get();
+            if (!o) return false;
+            if (!Searched(*o) || SameComponents(*o, other.components)) continue;
+            if (o->GetComponent<TileCounter>()) return false;
+            Remember(*o, other);
+        }
+        return true;
+    }
+
+    void Search(engine::World& world) {
+        counter_ = nullptr;
+        others_.clear();
+        const auto& objects = world.Objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            engine::GameObject* o = objects[i].get();
+            if (o->IsTemplate()) continue;
+            if (TileCounter* counter = Searched(*o) ? o->GetComponent<TileCounter>() : nullptr) {
+                counter_ = counter;
+                index_ = i;
+                return;
+            }
+            Other& other = others_.emplace_back();
+            other.object = o;
+            Remember(*o, other);
+        }
+    }
+
+    engine::Ref<TileCounter> counter_;
+    std::size_t index_ = 0;
+    std::vector<Other> others_;  // the non-templates before the counter's object
+};
+
+CounterLookup counterLookup;
+
+// What GetComponent<Tile>() answers. A tile's behaviour is its object's first component, told by
+// its type_info's address without the dynamic_cast that a group search would otherwise make
+// thousands of times; anything else is asked of GetComponent.
+Tile* TileOn(const engine::GameObject& o) {
+    const auto& list = o.Components();
+    if (!list.empty() && &typeid(*list.front()) == &typeid(Tile) && !list.front()->IsDestroying())
+        return static_cast<Tile*>(list.front().get());
+    return o.GetComponent<Tile>();
+}
+
 // Decimal text as the level templates carry it; blanks around the digits and a sign are accepted.
 std::optional<std::int32_t> ParseDecimal(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -43,7 +143,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 void Tile::Awake() {
     // A tile made at run time (a merge, an undo) registers here too, at the moment it is created,
     // so the registry's order is creation order.
-    TileCounter* counter = world().FindObjectOfType<TileCounter>();
+    TileCounter* counter = counterLookup.Find(world());
     tileCounter = counter;
     if (!counter) {
         engine::Log::Error("Tile \"" + gameObject()->name + "\" found no TileCounter in the scene");
@@ -127,7 +227,7 @@ void Tile::SearchFrom(std::vector<Tile*>& list, std::uint64_t mark) {
         const engine::Vec3 point = current->connectedTilePositions[top.nextPoint++];
         physics->OverlapBox(point, half, engine::Quat::Identity(), tileMask, found);
         if (found.empty()) continue;
-        Tile* neighbour = found.front()->gameObject()->GetComponent<Tile>();
+        Tile* neighbour = TileOn(*found.front()->gameObject());
         if (!neighbour || !current->Matches(*neighbour) || neighbour->searchMark_ == mark) continue;
         neighbour->searchMark_ = mark;
         list.push_back(neighbour);
