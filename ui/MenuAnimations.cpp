@@ -66,6 +66,52 @@ void AddMenuStates(engine::Animator* animator, const std::string& panelPath, Hid
     animator->AddState("Hide", hide);
 }
 
+void AddStartScreenStates(engine::Animator* animator, const StartScreenParts& parts) {
+    // Farther than the reference screen is tall, so that both groups leave it on any shape.
+    constexpr float away = 2200.0f;
+    const std::string key = parts.veilPath + "|" + std::to_string(parts.veilAlpha) + "|" + parts.topPath +
+                            "|" + parts.bottomPath + "|" + parts.hintPath;
+    auto atRest = [&](AnimationClip& clip, float time) {
+        clip.AddTrack(parts.veilPath, AnimatedProperty::ColorA, Keys({{time, parts.veilAlpha}}));
+        clip.AddTrack(parts.topPath, AnimatedProperty::LocalPositionY, Keys({{time, 0.0f}}));
+        clip.AddTrack(parts.bottomPath, AnimatedProperty::LocalPositionY, Keys({{time, 0.0f}}));
+        clip.AddTrack(parts.hintPath, AnimatedProperty::LocalScale, Keys({{time, 1.0f}}));
+    };
+    AnimationClipPtr idle = Cached("StartIdle|" + key, [&] {
+        auto clip = AnimationClip::Create("Idle", 0.0f);
+        atRest(*clip, 0.0f);
+        return clip;
+    });
+    AnimationClipPtr show = Cached("StartShow|" + key, [&] {
+        auto clip = AnimationClip::Create("Show", ShowSeconds);
+        clip->AddTrack(parts.veilPath, AnimatedProperty::ColorA,
+                       Keys({{0.0f, 0.0f}, {ShowSeconds, parts.veilAlpha}}));
+        clip->AddTrack(parts.topPath, AnimatedProperty::LocalPositionY,
+                       Keys({{0.0f, away}, {ShowSeconds, 0.0f}}));
+        clip->AddTrack(parts.bottomPath, AnimatedProperty::LocalPositionY,
+                       Keys({{0.0f, -away}, {ShowSeconds, 0.0f}}));
+        clip->AddTrack(parts.hintPath, AnimatedProperty::LocalScale,
+                       Keys({{0.0f, 0.0f}, {ShowSeconds, 1.0f}}));
+        return clip;
+    });
+    AnimationClipPtr hide = Cached("StartHide|" + key, [&] {
+        auto clip = AnimationClip::Create("Hide", HideSeconds);
+        clip->AddTrack(parts.veilPath, AnimatedProperty::ColorA,
+                       Keys({{0.0f, parts.veilAlpha}, {HideSeconds, 0.0f}}));
+        clip->AddTrack(parts.topPath, AnimatedProperty::LocalPositionY,
+                       Keys({{0.0f, 0.0f}, {HideSeconds, away}}));
+        clip->AddTrack(parts.bottomPath, AnimatedProperty::LocalPositionY,
+                       Keys({{0.0f, 0.0f}, {HideSeconds, -away}}));
+        clip->AddTrack(parts.hintPath, AnimatedProperty::LocalScale,
+                       Keys({{0.0f, 1.0f}, {HideSeconds * 0.5f, 0.0f}, {HideSeconds, 0.0f}}));
+        return clip;
+    });
+    animator->updateMode = engine::AnimationUpdateMode::UnscaledTime;
+    animator->AddState("Idle", idle);
+    animator->AddState("Show", show, 1.0f, "Idle");
+    animator->AddState("Hide", hide);
+}
+
 engine::AnimationClipPtr AddCoinClip(const std::string& path) {
     return Cached("AddCoin|" + path, [&] {
         auto clip = AnimationClip::Create("Add Coin", 0.25f);

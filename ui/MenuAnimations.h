@@ -24,6 +24,20 @@ enum class HideEnd { Stay, Destroy };
 void AddMenuStates(engine::Animator* animator, const std::string& panelPath, HideEnd hideEnd,
                    bool showOnCreate);
 
+// The start screen's parts: a veil over the board, a group that leaves upwards, one that leaves
+// downwards, and the gesture hint.
+struct StartScreenParts {
+    std::string veilPath;
+    float veilAlpha = 0.55f;
+    std::string topPath;
+    std::string bottomPath;
+    std::string hintPath;
+};
+// "Idle" (the default state), "Show" and "Hide" of the start screen: on "Hide" the veil fades, the
+// hint shrinks away, and the two groups slide out of the screen, up and down; "Show" brings them
+// back.
+void AddStartScreenStates(engine::Animator* animator, const StartScreenParts& parts);
+
 // "Add Coin": a short pulse of the child at `path`.
 engine::AnimationClipPtr AddCoinClip(const std::string& path);
 // "Level Up": a pulse of the bar that ends by calling "UpdateBarLevel", which releases the bar's

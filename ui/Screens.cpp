@@ -146,6 +146,9 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::RectTransform* panel = MakeStretch(world, "Panel", root);
     // The board shows through, quieter, until the round starts; presses and swipes go through it.
     AddImage(MakeStretch(world, "Veil", &panel->transform()), Palette::Veil, false);
+    // What leaves upwards and what leaves downwards when the round starts.
+    engine::Transform* top = &MakeStretch(world, "Top", &panel->transform())->transform();
+    engine::Transform* bottom = &MakeStretch(world, "Bottom", &panel->transform())->transform();
 
     // On a landscape screen the title takes the left of the board and the caption and the play
     // button its right, where a tall board leaves room.
@@ -154,7 +157,7 @@ StartScreen CreateStartScreen(engine::World& world) {
         aside->landscapeAnchor = anchor;
         aside->landscapePosition = position;
     };
-    engine::RectTransform* title = MakeRect(world, "Title", &panel->transform(), Top, {0, -330}, {1000, 230});
+    engine::RectTransform* title = MakeRect(world, "Title", top, Top, {0, -330}, {1000, 230});
     AddText(title, "Crease", 170.0f, Palette::Ink, true);
     landscapeAt(title, {0.19f, 0.5f}, {0, 0});
 
@@ -168,19 +171,22 @@ StartScreen CreateStartScreen(engine::World& world) {
     MenuAnimations::AddGestureStates(hintAnimator, "Hand");
 
     // Its own pill keeps the line readable where a tall board reaches under it.
-    engine::RectTransform* caption =
-        MakeRect(world, "Caption", &panel->transform(), Bottom, {0, 470}, {960, 96});
+    engine::RectTransform* caption = MakeRect(world, "Caption", bottom, Bottom, {0, 470}, {960, 96});
     AddRoundedImage(caption, Palette::Paper.WithAlpha(0.9f), false);
     engine::Text* captionText = AddText(caption, "", 44.0f, Palette::Ink);
     landscapeAt(caption, {0.81f, 0.5f}, {0, 110});
 
-    engine::Button* play =
-        MakeButton(world, "Play", &panel->transform(), Bottom, {0, 320}, {480, 160}, "Play");
+    engine::Button* play = MakeButton(world, "Play", bottom, Bottom, {0, 320}, {480, 160}, "Play");
     play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
     landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
-    menu->animator = AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Stay, false);
+    // Shrinking the whole screen to its middle would draw a small veiled copy over the board;
+    // instead the veil fades while the title and the play button slide out of the screen.
+    auto* animator = canvas->gameObject()->AddComponent<engine::Animator>();
+    MenuAnimations::AddStartScreenStates(
+        animator, {"Panel/Veil", Palette::Veil.a, "Panel/Top", "Panel/Bottom", "Panel/Hint"});
+    menu->animator = animator;
     menu->startTutorialAnimator = hintAnimator;
     menu->tutorialText = captionText;
     menu->playButton = play;

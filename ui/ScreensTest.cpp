@@ -67,9 +67,9 @@ class ScreenLayout : public FlowTest, public ::testing::WithParamInterface<Scree
         StartMenu* start = StartMenu::Instance.Get();
         EXPECT_NE(start, nullptr);
         if (!start) return {};
-        return {{"Title", RectOf(start, "Panel/Title")},
-                {"Caption", RectOf(start, "Panel/Caption")},
-                {"Play", RectOf(start, "Panel/Play")}};
+        return {{"Title", RectOf(start, "Panel/Top/Title")},
+                {"Caption", RectOf(start, "Panel/Bottom/Caption")},
+                {"Play", RectOf(start, "Panel/Bottom/Play")}};
     }
     // The tiles' squares on the screen, edges included.
     engine::Rect Board() {
@@ -137,6 +137,21 @@ TEST_F(ScreenLayout, TheStartScreenMovesItsPlayButtonAsideWhenTheWindowTurnsLand
     EventCounter started(GameController::OnStartGameEvent);
     EXPECT_TRUE(Click("Play"));
     EXPECT_EQ(started.count, 1);
+}
+
+TEST_F(ScreenLayout, WhenTheRoundStartsTheStartScreenSlidesOffAndItsVeilFades) {
+    LaunchWithTallBoard();
+    StartMenu* start = StartMenu::Instance.Get();
+    ASSERT_NE(start, nullptr);
+    const auto* veil = start->transform().Find("Panel/Veil")->gameObject()->GetComponent<engine::Image>();
+    EXPECT_GT(veil->color.a, 0.3f);
+    ASSERT_TRUE(Click("Play"));
+    Seconds(0.5f);
+    for (const Named& n : Start()) {
+        const bool off = n.rect.y >= 960.0f || n.rect.YMax() <= 0.0f;
+        EXPECT_TRUE(off) << n.name << " is still on the screen";
+    }
+    EXPECT_EQ(veil->color.a, 0.0f);
 }
 
 TEST_F(ScreenLayout, TheConfettiBannerStaysWhileThePiecesFly) {
