@@ -165,9 +165,13 @@ WorldShape WorldShape::Box(const Vec3& center, const Quat& rotation, const Vec3&
     WorldShape s;
     s.kind = Kind::Box;
     s.center = center;
-    s.axes[0] = rotation * Vec3{1, 0, 0};
-    s.axes[1] = rotation * Vec3{0, 1, 0};
-    s.axes[2] = rotation * Vec3{0, 0, 1};
+    // No turn leaves the axes exactly as they are, which is what the rotation would give them; the
+    // board asks thousands of unturned boxes per swipe.
+    if (!(rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f)) {
+        s.axes[0] = rotation * Vec3{1, 0, 0};
+        s.axes[1] = rotation * Vec3{0, 1, 0};
+        s.axes[2] = rotation * Vec3{0, 0, 1};
+    }
     s.half = half;
     return s;
 }

@@ -908,8 +908,8 @@ struct PhysicsWorld::Impl {
         scratchHits.clear();
         const Vec3 qc = query.center;
         const Vec3 qh = query.half;
-        Vec3 lo, hi;
-        query.Bounds(lo, hi);
+        // What Bounds() gives for a box along the world axes.
+        const Vec3 lo = qc - qh, hi = qc + qh;
         const bool ignoreTriggers = triggers == QueryTriggers::Ignore;
         bool several = false;
         const bool fits = grid.ForEachNear(lo, hi, [&](const StaticBoxGrid::Entry& e) {
