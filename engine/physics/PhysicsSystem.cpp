@@ -93,21 +93,22 @@ void PhysicsSystem::Register(Collider* c) {
     c->id_ = rb ? world_.AddBody(desc, PoseOf(o->transform), DescOf(*rb))
                 : world_.AddCollider(desc, PoseOf(o->transform));
     if (!c->id_.IsValid()) return;
-    colliders_.push_back(c);
     if (c->id_.index >= owners_.size()) owners_.resize(c->id_.index + 1);
-    owners_[c->id_.index] = {c->id_.generation, c};
+    owners_[c->id_.index] = {c->id_.generation, c, colliders_.size()};
+    colliders_.push_back(c);
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
     if (!c->id_.IsValid()) return;
     world_.Remove(c->id_);
-    if (c->id_.index < owners_.size()) owners_[c->id_.index] = {};
+    // The last collider takes the leaver's place, as a search and swap would have put it.
+    const std::size_t at = owners_[c->id_.index].listIndex;
+    owners_[c->id_.index] = {};
     c->id_ = {};
-    auto it = std::find(colliders_.begin(), colliders_.end(), c);
-    if (it != colliders_.end()) {
-        *it = colliders_.back();
-        colliders_.pop_back();
-    }
+    Collider* last = colliders_.back();
+    colliders_[at] = last;
+    colliders_.pop_back();
+    if (last != c) owners_[last->id_.index].listIndex = at;
 }
 
 void PhysicsSystem::Refresh(Collider* c) {

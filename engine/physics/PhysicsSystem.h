@@ -77,6 +77,7 @@ class PhysicsSystem : public FrameSystem {
     struct SlotOwner {
         std::uint32_t generation = 0;
         Collider* collider = nullptr;
+        std::size_t listIndex = 0;  // its place in colliders_, so that leaving takes no search
     };
     std::vector<SlotOwner> owners_;
     std::vector<ColliderId> scratchIds_;  // kept: the board asks thousands of queries per swipe
