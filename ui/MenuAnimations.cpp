@@ -44,7 +44,7 @@ void AddMenuStates(engine::Animator* animator, const std::string& panelPath, Hid
     AnimationClipPtr show = Cached("Show|" + panelPath, [&] {
         auto clip = AnimationClip::Create("Show", ShowSeconds);
         clip->AddTrack(panelPath, AnimatedProperty::LocalScale,
-                       Keys({{0.0f, 0.6f}, {ShowSeconds * 0.7f, 1.06f}, {ShowSeconds, 1.0f}}));
+                       Keys({{0.0f, ShowStartScale}, {ShowSeconds * 0.7f, 1.06f}, {ShowSeconds, 1.0f}}));
         return clip;
     });
     AnimationClipPtr hide = Cached(std::string(destroys ? "HideDestroy|" : "Hide|") + panelPath, [&] {
@@ -66,46 +66,40 @@ void AddMenuStates(engine::Animator* animator, const std::string& panelPath, Hid
     animator->AddState("Hide", hide);
 }
 
-void AddStartScreenStates(engine::Animator* animator, const StartScreenParts& parts) {
+void AddSlideAwayStates(engine::Animator* animator, const SlideAwayParts& parts) {
     // Farther than the reference screen is tall, so that both groups leave it on any shape.
     constexpr float away = 2200.0f;
-    const std::string key = parts.veilPath + "|" + std::to_string(parts.veilAlpha) + "|" + parts.topPath +
-                            "|" + parts.bottomPath + "|" + parts.hintPath;
-    auto atRest = [&](AnimationClip& clip, float time) {
-        clip.AddTrack(parts.veilPath, AnimatedProperty::ColorA, Keys({{time, parts.veilAlpha}}));
-        clip.AddTrack(parts.topPath, AnimatedProperty::LocalPositionY, Keys({{time, 0.0f}}));
-        clip.AddTrack(parts.bottomPath, AnimatedProperty::LocalPositionY, Keys({{time, 0.0f}}));
-        clip.AddTrack(parts.hintPath, AnimatedProperty::LocalScale, Keys({{time, 1.0f}}));
+    const std::string key = parts.panelPath + "|" + parts.topPath + "|" + parts.bottomPath + "|" +
+                            parts.veilPath + "|" + std::to_string(parts.veilAlpha) + "|" + parts.hintPath;
+    // Each part from `from` to `to` (0 at rest, 1 away) over `seconds`; the hint is gone by half-way.
+    auto build = [&](const char* name, float seconds, float from, float to) {
+        auto clip = AnimationClip::Create(name, seconds);
+        auto track = [&](const std::string& path, AnimatedProperty property, float rest, float gone,
+                         float gap) {
+            if (path.empty()) return;
+            const float a = rest + (gone - rest) * from, b = rest + (gone - rest) * to;
+            if (seconds <= 0.0f)
+                clip->AddTrack(path, property, Keys({{0.0f, b}}));
+            else
+                clip->AddTrack(path, property, Keys({{0.0f, a}, {seconds * gap, b}, {seconds, b}}));
+        };
+        track(parts.topPath, AnimatedProperty::LocalPositionY, 0.0f, away, 1.0f);
+        track(parts.bottomPath, AnimatedProperty::LocalPositionY, 0.0f, -away, 1.0f);
+        track(parts.veilPath, AnimatedProperty::ColorA, parts.veilAlpha, 0.0f, 1.0f);
+        track(parts.hintPath, AnimatedProperty::LocalScale, 1.0f, 0.0f, to > from ? 0.5f : 1.0f);
+        if (parts.panelPath.empty()) return clip;
+        if (seconds <= 0.0f || to < from)
+            clip->AddTrack(parts.panelPath, AnimatedProperty::LocalScale, Keys({{0.0f, 1.0f}}));
+        else
+            clip->AddTrack(parts.panelPath, AnimatedProperty::LocalScale,
+                           Keys({{0.0f, 1.0f}, {seconds * 0.999f, 1.0f}, {seconds, 0.0f}}));
+        return clip;
     };
-    AnimationClipPtr idle = Cached("StartIdle|" + key, [&] {
-        auto clip = AnimationClip::Create("Idle", 0.0f);
-        atRest(*clip, 0.0f);
-        return clip;
-    });
-    AnimationClipPtr show = Cached("StartShow|" + key, [&] {
-        auto clip = AnimationClip::Create("Show", ShowSeconds);
-        clip->AddTrack(parts.veilPath, AnimatedProperty::ColorA,
-                       Keys({{0.0f, 0.0f}, {ShowSeconds, parts.veilAlpha}}));
-        clip->AddTrack(parts.topPath, AnimatedProperty::LocalPositionY,
-                       Keys({{0.0f, away}, {ShowSeconds, 0.0f}}));
-        clip->AddTrack(parts.bottomPath, AnimatedProperty::LocalPositionY,
-                       Keys({{0.0f, -away}, {ShowSeconds, 0.0f}}));
-        clip->AddTrack(parts.hintPath, AnimatedProperty::LocalScale,
-                       Keys({{0.0f, 0.0f}, {ShowSeconds, 1.0f}}));
-        return clip;
-    });
-    AnimationClipPtr hide = Cached("StartHide|" + key, [&] {
-        auto clip = AnimationClip::Create("Hide", HideSeconds);
-        clip->AddTrack(parts.veilPath, AnimatedProperty::ColorA,
-                       Keys({{0.0f, parts.veilAlpha}, {HideSeconds, 0.0f}}));
-        clip->AddTrack(parts.topPath, AnimatedProperty::LocalPositionY,
-                       Keys({{0.0f, 0.0f}, {HideSeconds, away}}));
-        clip->AddTrack(parts.bottomPath, AnimatedProperty::LocalPositionY,
-                       Keys({{0.0f, 0.0f}, {HideSeconds, -away}}));
-        clip->AddTrack(parts.hintPath, AnimatedProperty::LocalScale,
-                       Keys({{0.0f, 1.0f}, {HideSeconds * 0.5f, 0.0f}, {HideSeconds, 0.0f}}));
-        return clip;
-    });
+    AnimationClipPtr idle = Cached("SlideIdle|" + key, [&] { return build("Idle", 0.0f, 0.0f, 0.0f); });
+    AnimationClipPtr show =
+        Cached("SlideShow|" + key, [&] { return build("Show", ShowSeconds, 1.0f, 0.0f); });
+    AnimationClipPtr hide =
+        Cached("SlideHide|" + key, [&] { return build("Hide", HideSeconds, 0.0f, 1.0f); });
     animator->updateMode = engine::AnimationUpdateMode::UnscaledTime;
     animator->AddState("Idle", idle);
     animator->AddState("Show", show, 1.0f, "Idle");

@@ -14,6 +14,9 @@ namespace crease::MenuAnimations {
 
 inline constexpr float ShowSeconds = 0.2f;
 inline constexpr float HideSeconds = 0.2f;
+// The scale "Show" starts from; a panel made to show as it is created is authored at it, so that
+// its first frame, drawn before the animation runs, does not flash at full size.
+inline constexpr float ShowStartScale = 0.6f;
 
 // How a menu's "Hide" ends: the screen stays (scaled away), or its object destroys itself.
 enum class HideEnd { Stay, Destroy };
@@ -24,19 +27,22 @@ enum class HideEnd { Stay, Destroy };
 void AddMenuStates(engine::Animator* animator, const std::string& panelPath, HideEnd hideEnd,
                    bool showOnCreate);
 
-// The start screen's parts: a veil over the board, a group that leaves upwards, one that leaves
-// downwards, and the gesture hint.
-struct StartScreenParts {
-    std::string veilPath;
-    float veilAlpha = 0.55f;
+// A full-screen menu in parts: its panel, a group that leaves upwards, one that leaves downwards
+// and, when their paths are given, a veil over the board and a gesture hint.
+struct SlideAwayParts {
+    std::string panelPath;
     std::string topPath;
     std::string bottomPath;
+    std::string veilPath;
+    float veilAlpha = 0.55f;
     std::string hintPath;
 };
-// "Idle" (the default state), "Show" and "Hide" of the start screen: on "Hide" the veil fades, the
-// hint shrinks away, and the two groups slide out of the screen, up and down; "Show" brings them
+// "Idle" (the default state), "Show" and "Hide" of such a menu: on "Hide" the two groups slide out
+// of the screen, up and down, the veil fades and the hint shrinks away, and once they are gone the
+// panel is scaled to nothing, so that nothing of it is reached by the pointer; "Show" brings them
 // back.
-void AddStartScreenStates(engine::Animator* animator, const StartScreenParts& parts);
+// Shrinking a whole screen to its middle would draw a small copy of it over the board instead.
+void AddSlideAwayStates(engine::Animator* animator, const SlideAwayParts& parts);
 
 // "Add Coin": a short pulse of the child at `path`.
 engine::AnimationClipPtr AddCoinClip(const std::string& path);

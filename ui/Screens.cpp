@@ -107,6 +107,8 @@ engine::Animator* AddMenuAnimator(engine::GameObject* object, MenuAnimations::Hi
                                   bool showOnCreate) {
     auto* animator = object->AddComponent<engine::Animator>();
     MenuAnimations::AddMenuStates(animator, "Panel", hideEnd, showOnCreate);
+    if (engine::Transform* panel = object->transform.Find("Panel"); panel && showOnCreate)
+        panel->SetLocalScale({MenuAnimations::ShowStartScale, MenuAnimations::ShowStartScale, 1.0f});
     return animator;
 }
 
@@ -181,11 +183,10 @@ StartScreen CreateStartScreen(engine::World& world) {
     landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
-    // Shrinking the whole screen to its middle would draw a small veiled copy over the board;
-    // instead the veil fades while the title and the play button slide out of the screen.
+    // When the round starts the veil fades while the title and the play button slide away.
     auto* animator = canvas->gameObject()->AddComponent<engine::Animator>();
-    MenuAnimations::AddStartScreenStates(
-        animator, {"Panel/Veil", Palette::Veil.a, "Panel/Top", "Panel/Bottom", "Panel/Hint"});
+    MenuAnimations::AddSlideAwayStates(
+        animator, {"Panel", "Panel/Top", "Panel/Bottom", "Panel/Veil", Palette::Veil.a, "Panel/Hint"});
     menu->animator = animator;
     menu->startTutorialAnimator = hintAnimator;
     menu->tutorialText = captionText;
@@ -203,11 +204,13 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     engine::Canvas* canvas = MakeCanvas(world, "HUD", 0, false);
     engine::Transform* root = &canvas->transform();
     engine::RectTransform* panel = MakeStretch(world, "Panel", root);
+    // The two bands, which leave the screen up and down when the level is won.
+    engine::Transform* top = &MakeStretch(world, "Top", &panel->transform())->transform();
+    engine::Transform* bottom = &MakeStretch(world, "Bottom", &panel->transform())->transform();
 
     // The top band: the coins on the left, the level and its progress in the middle, the settings
     // on the right, all on one line 105 units below the top.
-    engine::RectTransform* barRoot =
-        MakeRect(world, "Progress", &panel->transform(), Top, {0, -130}, {460, 170});
+    engine::RectTransform* barRoot = MakeRect(world, "Progress", top, Top, {0, -130}, {460, 170});
     engine::RectTransform* levelRect =
         MakeRect(world, "Level", &barRoot->transform(), Top, {0, -60}, {460, 80});
     engine::Text* levelText = AddText(levelRect, "level 1", 58.0f, Palette::Ink, true);
@@ -241,17 +244,19 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
 
     // The bottom band: Undo alone, in the middle, under the thumb.
     engine::Button* undo =
-        MakeButton(world, "Undo", &panel->transform(), Bottom, {0, 130}, {320, 120}, "Undo", Palette::Calm);
+        MakeButton(world, "Undo", bottom, Bottom, {0, 130}, {320, 120}, "Undo", Palette::Calm);
     if (onUndo) undo->onClick.AddListener(std::move(onUndo));
-    engine::Button* settings = MakeButton(world, "Settings", &panel->transform(), {1.0f, 1.0f}, {-170, -105},
-                                          {260, 100}, "Settings", Palette::Ink);
+    engine::Button* settings =
+        MakeButton(world, "Settings", top, {1.0f, 1.0f}, {-170, -105}, {260, 100}, "Settings", Palette::Ink);
     settings->onClick.AddListener(OnController(&GameController::OpenSettings));
 
     barRoot->gameObject()->AddComponent<FoldProgress>();
 
     auto* menu = canvas->gameObject()->AddComponent<GameMenu>();
     menu->canvas = canvas;
-    menu->animator = AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Stay, false);
+    auto* animator = canvas->gameObject()->AddComponent<engine::Animator>();
+    MenuAnimations::AddSlideAwayStates(animator, {"Panel", "Panel/Top", "Panel/Bottom", "", 0.0f, ""});
+    menu->animator = animator;
     return {menu, progress, undo, settings};
 }
 
@@ -522,8 +527,7 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
             Palette::Ink, true);
     AddText(MakeRect(world, "Subtitle", &card->transform(), Bottom, {0, 55}, {700, 70}), "Well folded", 44.0f,
             Palette::InkSoft);
-    auto* animator = banner->AddComponent<engine::Animator>();
-    MenuAnimations::AddMenuStates(animator, "Panel", MenuAnimations::HideEnd::Stay, true);
+    AddMenuAnimator(banner, MenuAnimations::HideEnd::Stay, true);
     return root;
 }
 

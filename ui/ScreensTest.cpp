@@ -57,10 +57,10 @@ class ScreenLayout : public FlowTest, public ::testing::WithParamInterface<Scree
         EXPECT_NE(hud, nullptr);
         EXPECT_NE(coins, nullptr);
         if (!hud || !coins) return {};
-        return {{"Level", RectOf(hud, "Panel/Progress/Level")},
-                {"Bar", RectOf(hud, "Panel/Progress/Bar")},
-                {"Settings", RectOf(hud, "Panel/Settings")},
-                {"Undo", RectOf(hud, "Panel/Undo")},
+        return {{"Level", RectOf(hud, "Panel/Top/Progress/Level")},
+                {"Bar", RectOf(hud, "Panel/Top/Progress/Bar")},
+                {"Settings", RectOf(hud, "Panel/Top/Settings")},
+                {"Undo", RectOf(hud, "Panel/Bottom/Undo")},
                 {"Coins", RectOf(coins, "Panel")}};
     }
     std::vector<Named> Start() {
@@ -146,12 +146,17 @@ TEST_F(ScreenLayout, WhenTheRoundStartsTheStartScreenSlidesOffAndItsVeilFades) {
     const auto* veil = start->transform().Find("Panel/Veil")->gameObject()->GetComponent<engine::Image>();
     EXPECT_GT(veil->color.a, 0.3f);
     ASSERT_TRUE(Click("Play"));
-    Seconds(0.5f);
+    // Half-way, the parts are on their way out, not shrunk into the middle of the board.
+    Seconds(0.1f);
+    const engine::Rect title = RectOf(start, "Panel/Top/Title");
+    EXPECT_GT(title.width, 0.9f * 500.0f) << "the title keeps its size as it leaves";
+    Seconds(0.4f);
     for (const Named& n : Start()) {
-        const bool off = n.rect.y >= 960.0f || n.rect.YMax() <= 0.0f;
-        EXPECT_TRUE(off) << n.name << " is still on the screen";
+        const bool gone = n.rect.y >= 960.0f || n.rect.YMax() <= 0.0f || n.rect.width * n.rect.height == 0.0f;
+        EXPECT_TRUE(gone) << n.name << " is still on the screen";
     }
     EXPECT_EQ(veil->color.a, 0.0f);
+    EXPECT_FALSE(Clickable("Play")) << "gone, not only out of sight";
 }
 
 TEST_F(ScreenLayout, TheConfettiBannerStaysWhileThePiecesFly) {
