@@ -1,6 +1,8 @@
 // The settings record's JSON form.
 #include "flow/GameSettingsFile.h"
 
+#include "flow/DataFile.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -133,31 +135,6 @@ const std::map<std::string, FieldReader>& Readers() {
 
 }  // namespace
 
-bool ReadSmallTextFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::ostringstream buffer;
-    char chunk[4096];
-    std::size_t total = 0;
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        total += static_cast<std::size_t>(in.gcount());
-        if (total > MaxDataFileBytes) {
-            error = path + ": larger than " + std::to_string(MaxDataFileBytes) + " bytes; not a data file";
-            return false;
-        }
-        buffer.write(chunk, in.gcount());
-    }
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    text = buffer.str();
-    return true;
-}
-
 GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameForErrors) {
     GameSettingsLoad result;
     const std::string name(nameForErrors);
@@ -190,14 +167,7 @@ GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameF
 }
 
 GameSettingsLoad LoadGameSettingsFile(const std::string& path) {
-    std::string text;
-    std::string error;
-    if (!ReadSmallTextFile(path, text, error)) {
-        GameSettingsLoad result;
-        result.error = error;
-        return result;
-    }
-    return ParseGameSettings(text, path);
+    return LoadDataFile<GameSettingsLoad>(path, ParseGameSettings);
 }
 
 }  // namespace crease

@@ -27,10 +27,4 @@ struct GameSettingsLoad {
 GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameForErrors);
 GameSettingsLoad LoadGameSettingsFile(const std::string& path);
 
-// The largest settings file read; a record is a few hundred bytes.
-inline constexpr std::size_t MaxDataFileBytes = 1u << 20;
-
-// Reads a whole small text file; false with `error` ("<path>: <problem>") when it cannot.
-bool ReadSmallTextFile(const std::string& path, std::string& text, std::string& error);
-
 }  // namespace crease

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/AssetLocator.h"
-#include "flow/GameSettingsFile.h"
+#include "flow/DataFile.h"
 
 namespace crease {
 
@@ -80,14 +80,7 @@ LevelCatalogueLoad ParseLevelCatalogue(std::string_view text, std::string_view n
 }
 
 LevelCatalogueLoad LoadLevelCatalogueFile(const std::string& path) {
-    std::string text;
-    std::string error;
-    if (!ReadSmallTextFile(path, text, error)) {
-        LevelCatalogueLoad result;
-        result.error = error;
-        return result;
-    }
-    return ParseLevelCatalogue(text, path);
+    return LoadDataFile<LevelCatalogueLoad>(path, ParseLevelCatalogue);
 }
 
 }  // namespace crease
