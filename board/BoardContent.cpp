@@ -137,6 +137,9 @@ engine::GameObject* CreateTileTemplate(engine::World& world, const std::shared_p
     engine::MaterialPtr material = colours ? colours->MaterialFor(number) : nullptr;
     if (!material) material = engine::Material::Create("Tile", engine::Color::White());
     auto* behaviour = tile->AddComponent<Tile>();
+    // The number agrees with the text from the start: a tile made from the template (a merge of two
+    // 2048s keeps the template's number) is read before it has started and parsed its text.
+    behaviour->number = number;
     behaviour->tileMaterial = material;
     behaviour->tileColorData = colours;
     tile->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Box, TileMeshSize);

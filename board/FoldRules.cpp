@@ -279,7 +279,8 @@ SwipeResult FoldBoard::Record(SwipeResult result) {
 }
 
 bool FoldBoard::Undo() {
-    if (history.size() < 2) return false;
+    // A won board stays won, as in the game: the win is counted as soon as one tile is left.
+    if (history.size() < 2 || Won()) return false;
     playableTiles = history[history.size() - 2];
     history.pop_back();
     return true;

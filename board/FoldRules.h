@@ -110,7 +110,7 @@ class FoldBoard {
     SwipeResult SwipeDelta(std::size_t tileIndex, float dx, float dy);
 
     // Back to the state before the last recorded fold; false (and nothing changes) when only the
-    // initial state is recorded.
+    // initial state is recorded or the board is won.
     bool Undo();
 
     // The tiles in play, in playableTiles order.

@@ -326,25 +326,38 @@ TEST(FoldRulesOutcome, TheNewNumberIsTheSwipedNumberDoubled) {
 const Tiles Row4 = {{-1.5f, 0, 2}, {-0.5f, 0, 2}, {0.5f, 0, 2}, {1.5f, 0, 2}};
 
 TEST(FoldRulesUndo, FoldFoldUndoUndoReturnsToTheStart) {
-    FoldBoard board(Row4);
+    // A lone 16 out of reach keeps the board from being won.
+    Tiles start = Row4;
+    start.push_back({5.5f, 3, 16});
+    FoldBoard board(start);
     ASSERT_EQ(board.Swipe(0, Direction::Right).outcome, SwipeOutcome::Folded);
     const Tiles afterFirst = board.Tiles();
-    EXPECT_EQ(afterFirst, (Tiles{{0.5f, 0, 4}, {1.5f, 0, 4}}));
-    ASSERT_EQ(board.Swipe(0, Direction::Right).outcome, SwipeOutcome::Folded);
-    EXPECT_TRUE(board.Won());
+    EXPECT_EQ(afterFirst, (Tiles{{5.5f, 3, 16}, {0.5f, 0, 4}, {1.5f, 0, 4}}));
+    ASSERT_EQ(board.Swipe(1, Direction::Right).outcome, SwipeOutcome::Folded);
     EXPECT_EQ(board.History().size(), 3u);
 
     EXPECT_TRUE(board.Undo());
     EXPECT_EQ(board.Tiles(), afterFirst);  // numbers, positions and play order of the earlier board
-    EXPECT_FALSE(board.Won());
     EXPECT_TRUE(board.Undo());
-    EXPECT_EQ(board.Tiles(), Row4);
+    EXPECT_EQ(board.Tiles(), start);
     EXPECT_FALSE(board.Undo());
-    EXPECT_EQ(board.Tiles(), Row4);
+    EXPECT_EQ(board.Tiles(), start);
     EXPECT_EQ(board.History().size(), 1u);
     // Undo leaves both counts where they were.
     EXPECT_EQ(board.NumOfSwipes(), 2);
     EXPECT_EQ(board.NumOfSavedPos(), 2);
+}
+
+// The win is counted as soon as one tile is left, so the winning fold cannot be taken back.
+TEST(FoldRulesUndo, AWonBoardStaysWon) {
+    FoldBoard board(Row4);
+    ASSERT_EQ(board.Swipe(0, Direction::Right).outcome, SwipeOutcome::Folded);
+    ASSERT_EQ(board.Swipe(0, Direction::Right).outcome, SwipeOutcome::Folded);
+    ASSERT_TRUE(board.Won());
+    EXPECT_FALSE(board.Undo());
+    EXPECT_TRUE(board.Won());
+    EXPECT_EQ(board.Tiles(), (Tiles{{1.5f, 0, 8}}));
+    EXPECT_EQ(board.History().size(), 3u);
 }
 
 TEST(FoldRulesUndo, FoldUndoFoldKeepsTheStartAndTheNewFold) {

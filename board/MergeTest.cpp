@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"TwoOf2048", Row({-0.5f, 0.5f}, 0, 2048), {0.5f, 0}, Direction::Left, {{-0.5f, 0, 2}}, 0}),
     [](const ::testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 
+// The template's number agrees with its text from the moment a tile is made from it, so a merge of
+// two 2048s is never a 0: not in the frame of the merge, nor in the undo history recorded then.
+class TemplateNumber : public BoardTestScene {};
+
+TEST_F(TemplateNumber, AMergeOfTwo2048sIsATwoFromTheStartAndAfterAnUndo) {
+    const std::vector<BoardTile> start = {
+        {-0.5f, 1, 2048}, {0.5f, 1, 2048}, {-0.5f, 0, 4}, {-0.5f, -1, 8}, {0.5f, -1, 8}};
+    Build(start);
+    FoldBoard model(start);
+    Swipe(-0.5f, 1, Direction::Right);
+    ASSERT_EQ(model.Swipe(*model.TileAt(-0.5f, 1), Direction::Right).outcome, SwipeOutcome::Folded);
+    Settle();
+    EXPECT_EQ(Board(), model.Tiles()) << "right after the merge";
+    Swipe(-0.5f, -1, Direction::Right);
+    ASSERT_EQ(model.Swipe(*model.TileAt(-0.5f, -1), Direction::Right).outcome, SwipeOutcome::Folded);
+    Settle();
+    undo->Undo();
+    ASSERT_TRUE(model.Undo());
+    Settle();
+    EXPECT_EQ(Board(), model.Tiles()) << "after the undo";
+    for (const auto& ref : counter->playableTiles) EXPECT_NE(TextOf(ref.Get()), "0");
+}
+
 struct TurnCase {
     const char* name;
     Direction direction;

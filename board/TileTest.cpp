@@ -112,8 +112,9 @@ TEST_F(TileLifecycle, ATextThatIsNoNumberKeepsTheNumberWithAWarning) {
                                                    &world().Find("Tiles")->transform);
     copy->GetComponentInChildren<engine::TextMesh>(true)->text = "two";
     runtime.RunFrames(1);
-    EXPECT_EQ(copy->GetComponent<Tile>()->number, 0);
-    EXPECT_EQ(LogCount("Tile \"Tile\": its text \"two\" is not a whole number; the tile keeps the number 0"),
+    // The template's own number, which agrees with the text it was made with.
+    EXPECT_EQ(copy->GetComponent<Tile>()->number, 2);
+    EXPECT_EQ(LogCount("Tile \"Tile\": its text \"two\" is not a whole number; the tile keeps the number 2"),
               1);
 }
 

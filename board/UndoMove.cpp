@@ -79,6 +79,9 @@ void UndoMove::Undo() {
                            "\" lacks its registry, tile template or \"Tiles\"");
         return;
     }
+    // The last tile is the win, which the level counts at its next check (within a frame): bringing
+    // a board back then would leave the player folding a level that has already been completed.
+    if (counter->playableTiles.size() == 1) return;
     for (const engine::Ref<engine::GameObject>& ref : counter->playableTiles)
         if (engine::GameObject* object = ref.Get()) world().Destroy(object);
     counter->playableTiles.clear();

@@ -3,7 +3,8 @@
 // before the last: the tiles' positions at once, their numbers, texts and materials 0.01 s later.
 //
 // An undo is ignored while a fold or refusal animates and while a restore's second stage is still
-// pending, so the two stages of one restore always describe the same state.
+// pending, so the two stages of one restore always describe the same state, and once one tile is
+// left: that is the win, and it stands.
 #pragma once
 
 #include <cstdint>

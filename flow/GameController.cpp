@@ -12,6 +12,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "flow/Constants.h"
+#include "flow/InitializationManager.h"
 #include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -306,6 +307,7 @@ void GameController::ToggleSettings(engine::GameObject* button) {
 
 void GameController::FactoryReset() {
     engine::PreferenceStore::Current().DeleteAll();
+    InitializationManager::RestoreFirstRunKeys();
     world().LoadScene(world().ActiveSceneIndex());
 }
 

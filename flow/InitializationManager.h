@@ -15,6 +15,11 @@ class InitializationManager : public engine::Behaviour<InitializationManager> {
     void FirstTime();
     void Initialize();
 
+    // After an erase of the whole store: writes back at once what a first run would have left, so
+    // that nothing saved later is overwritten by the first-run defaults at the next start. Sound and
+    // vibration are stored as they play now, since the running services keep their state.
+    static void RestoreFirstRunKeys();
+
     void Awake() override;
     void Start() override;
 };

@@ -41,10 +41,19 @@ void ScoreManager::SetCoins(int value) {
     CoinsEarnedBeforeLevelEnd = CoinsEarnedThisRound - CoinsEarnedAtLevelEnd;
 }
 
+int ScoreManager::StoredLevel(bool warn) {
+    const int stored = Prefs().GetInt(PreferenceKeys::Level, 1);
+    if (stored >= 1) return stored;
+    if (warn)
+        engine::Log::Warning("ScoreManager: the stored level " + std::to_string(stored) +
+                             " is not a level number; level 1 is played");
+    return 1;
+}
+
 void ScoreManager::Awake() {
     Instance = this;
     HighScore = Prefs().GetInt(PreferenceKeys::HighScore, 0);
-    Level = Prefs().GetInt(PreferenceKeys::Level, 1);
+    Level = StoredLevel(true);
     _coins = Prefs().GetInt(PreferenceKeys::Coins, 0);
     ResetLevelValues();
 }

@@ -27,6 +27,9 @@ class ScoreManager : public engine::Behaviour<ScoreManager> {
     static inline int CoinsAtStartOfRound = 0;
     static inline float LevelEndMultiplier = 1.0f;
 
+    // The level to play as stored under "Level": 1 when missing, and 1 (with a warning when `warn`)
+    // for a stored 0 or less, which only a damaged or hand-edited store holds.
+    static int StoredLevel(bool warn);
     // The balance of the current scene's service (0 when there is none).
     static int Coins();
     // Sets the balance and brings the coin counter and the round's account up to date.

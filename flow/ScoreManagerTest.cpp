@@ -29,6 +29,25 @@ TEST_F(ScoreManagerTest, CreationReadsTheStoreWithLevelOneWhenMissing) {
     EXPECT_EQ(CoinMenu::Instance->coinText->text, "42");
 }
 
+class DamagedLevelTest : public ScoreManagerTest, public ::testing::WithParamInterface<int> {};
+
+// A damaged or hand-edited store: level 1 is played, shown and said to be played instead.
+TEST_P(DamagedLevelTest, AStoredLevelBelowOneIsReadAsLevelOne) {
+    Prefs().SetInt("First Time", 1);
+    Prefs().SetInt("Level", GetParam());
+    Launch(GameSettingsData{}, {"2 2 2 2\n", "2 2\n"});
+    EXPECT_EQ(ScoreManager::Level, 1);
+    EXPECT_EQ(ProgressManager::Instance->levelText->text, "level 1");
+    EXPECT_TRUE(Logged("ScoreManager: the stored level " + std::to_string(GetParam()) +
+                       " is not a level number; level 1 is played"));
+    int tiles = 0;
+    for (const auto& o : World().Objects())
+        if (o->tag == "Tile" && !o->IsTemplate() && !o->IsDestroying()) ++tiles;
+    EXPECT_EQ(tiles, 4) << "level 1's board";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DamagedLevelTest, ::testing::Values(0, -1, -2147483647 - 1));
+
 struct RequirementCase {
     int level;
     int required;

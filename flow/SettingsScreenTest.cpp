@@ -111,6 +111,7 @@ TEST_F(FlowTest, AToggleAuthoredOnStartsOnWhateverIsStored) {
 }
 
 TEST_F(FlowTest, ErasingProgressDuringPlayKeepsTheCoinsAndTheServicesState) {
+    platform->SetSupportsVibration(true);
     Prefs().SetInt("First Time", 1);
     Prefs().SetInt("Level", 3);
     Prefs().SetInt("Coins", 50);
@@ -131,12 +132,21 @@ TEST_F(FlowTest, ErasingProgressDuringPlayKeepsTheCoinsAndTheServicesState) {
     EXPECT_EQ(ScoreManager::HighScore, 0);
     EXPECT_EQ(ScoreManager::Coins(), 70);
     EXPECT_EQ(Prefs().GetInt("Coins"), 70);
-    // The bar reads the level itself, and the store has none now.
-    EXPECT_EQ(ProgressManager::Instance->level, 0);
-    // Sound stays as it was until the next start, when the first-run defaults come back.
+    EXPECT_EQ(ProgressManager::Instance->level, 1);
+    EXPECT_EQ(ProgressManager::Instance->levelText->text, "level 1");
+    // The store reads as a first run just completed, with sound and vibration stored as they play:
+    // nothing is left for the next start to write over.
     EXPECT_TRUE(SoundManager::SoundOn);
-    EXPECT_FALSE(Prefs().HasKey("First Time"));
-    EXPECT_FALSE(Prefs().HasKey("Sound"));
+    EXPECT_FALSE(VibrationManager::VibrateOn);
+    EXPECT_EQ(Prefs().DumpLines(),
+              (Lines{"pref \"0.1.0\" int 1", "pref \"Allow Vibration\" int 1", "pref \"Coins\" int 70",
+                     "pref \"First Time\" int 1", "pref \"Level\" int 1", "pref \"Sound\" int 1",
+                     "pref \"Vibrate\" int 0"}));
+    // The settings toggles show what plays.
+    ASSERT_TRUE(Click("Settings"));
+    Frames(20);
+    EXPECT_TRUE(World().Find("Sound")->GetComponent<ToggleButton>()->active);
+    EXPECT_FALSE(World().Find("Vibrate")->GetComponent<ToggleButton>()->active);
 }
 
 TEST_F(FlowTest, TheSettingsMenuOpensOnceAndClosesCleanly) {

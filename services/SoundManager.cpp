@@ -57,7 +57,10 @@ void SoundManager::DisableSound() {
 }
 
 void SoundManager::FirstTime() {
-    engine::PreferenceStore::Current().SetInt(PreferenceKeys::Sound, 1);
+    // A setting the player already made is kept, and the service already follows it.
+    engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
+    if (prefs.HasKey(PreferenceKeys::Sound)) return;
+    prefs.SetInt(PreferenceKeys::Sound, 1);
     if (SoundManager* instance = Instance.Get()) instance->InitializeSound();
 }
 

@@ -47,8 +47,10 @@ void VibrationManager::DisableVibrations() {
 
 void VibrationManager::FirstTime() {
     if (engine::Application::Current().SupportsVibration()) {
-        Prefs().SetInt(PreferenceKeys::AllowVibration, 1);
-        Prefs().SetInt(PreferenceKeys::Vibrate, 1);
+        // A setting the player already made is kept.
+        if (!Prefs().HasKey(PreferenceKeys::AllowVibration))
+            Prefs().SetInt(PreferenceKeys::AllowVibration, 1);
+        if (!Prefs().HasKey(PreferenceKeys::Vibrate)) Prefs().SetInt(PreferenceKeys::Vibrate, 1);
     }
     if (VibrationManager* instance = Instance.Get()) instance->Initialize();
 }

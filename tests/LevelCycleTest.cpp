@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/TileCounter.h"
+#include "board/UndoMove.h"
 #include "consent/AnalyticsManager.h"
 #include "engine/render/Camera.h"
 #include "flow/ScoreManager.h"
@@ -90,6 +91,57 @@ TEST_F(LevelCycleTest, TheHudBarShowsTheWayToOneTileAndAnUndoTakesItBack) {
     Seconds(0.6f);
     ASSERT_EQ(Tiles(), 4u);
     EXPECT_FLOAT_EQ(ProgressManager::Instance->percentComplete, 0.0f);
+}
+
+// The last tile is the win: an undo in the frame after the winning fold, or once the win has been
+// counted, brings no board back, and the level is completed once.
+TEST_F(LevelCycleTest, AnUndoAfterTheWinningFoldBringsNoBoardBack) {
+    EventCounter completed(GameController::OnLevelCompleteEvent);
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    Launch(GameSettingsData{}, {"2 2\n", "2 2 2 2\n"});
+    ASSERT_TRUE(Click("Play"));
+    Swipe({-0.5f, 0.0f, 0.0f}, {-1.0f, 0.0f});
+    for (int i = 0; i < 120 && Tiles() != 1; ++i) Frames(1);
+    ASSERT_EQ(Tiles(), 1u);
+    UndoMove* undo = World().FindObjectOfType<UndoMove>();
+    ASSERT_NE(undo, nullptr);
+    undo->Undo();
+    Frames(1);
+    EXPECT_EQ(Tiles(), 1u) << "an undo in the frame after the winning fold";
+    for (int i = 0; i < 120 && !GameController::levelComplete; ++i) Frames(1);
+    ASSERT_TRUE(GameController::levelComplete);
+    EXPECT_EQ(Prefs().GetInt("Level"), 2);
+    undo->Undo();
+    Seconds(0.2f);
+    EXPECT_EQ(Tiles(), 1u) << "an undo once the win is counted";
+    for (int i = 0; i < 6 * 60 && loaded.count < 2; ++i) Frames(1);
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_EQ(ScoreManager::Level, 2);
+    EXPECT_EQ(Tiles(), 4u);
+}
+
+// What is won after an erase survives the next start: the erase leaves the first run's keys, so the
+// start-up has no first-run defaults to write over the new progress.
+TEST_F(LevelCycleTest, ALevelWonAfterAnEraseIsKeptAtTheNextStart) {
+    Prefs().SetInt("First Time", 1);
+    Prefs().SetInt("Level", 2);
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    Launch(GameSettingsData{}, {"2 2\n", "2 2 2 2\n"});
+    ASSERT_EQ(Tiles(), 4u);
+    GameController::Instance->FactoryReset();
+    for (int i = 0; i < 60 && loaded.count < 2; ++i) Frames(1);
+    ASSERT_EQ(Tiles(), 2u);
+    ASSERT_TRUE(Click("Play"));
+    Swipe({-0.5f, 0.0f, 0.0f}, {-1.0f, 0.0f});
+    for (int i = 0; i < 6 * 60 && loaded.count < 3; ++i) Frames(1);
+    ASSERT_EQ(Prefs().GetInt("Level"), 2);
+    // The next start of the application.
+    World().LoadSceneNow(0);
+    for (int i = 0; i < 10 && World().ActiveSceneIndex() != 1; ++i) Frames(1);
+    Frames(1);
+    EXPECT_EQ(Prefs().GetInt("Level"), 2);
+    EXPECT_EQ(ScoreManager::Level, 2);
+    EXPECT_EQ(Tiles(), 4u);
 }
 
 TEST_F(LevelCycleTest, TheSameScriptPlaysOutTheSameWayTwice) {

@@ -6,10 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "flow/GameController.h"
-#include "flow/PreferenceKeys.h"
+#include "flow/ScoreManager.h"
 
 namespace crease {
 
@@ -17,6 +16,15 @@ namespace {
 float Distance(const engine::GameObject* a, const engine::GameObject* b) {
     if (!a || !b) return 0.0f;
     return (a->transform.Position() - b->transform.Position()).Magnitude();
+}
+
+// How far an object has come towards the finish, 0..1. Without both objects, or from a start on the
+// finish itself, there is no way to measure it: the bar shows 0 rather than a fraction that is not a
+// number.
+float FinishLineProgress(const engine::GameObject* object, const engine::GameObject* finish, float initial) {
+    if (!object || !finish || !(initial > 0.0f) || !std::isfinite(initial)) return 0.0f;
+    const float progress = 1.0f - Distance(object, finish) / initial;
+    return std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
 }
 }  // namespace
 
@@ -30,8 +38,9 @@ void ProgressManager::Awake() {
         if (engine::Transform* parent = t->transform.Parent())
             if (auto* rect = parent->gameObject()->GetComponent<engine::RectTransform>())
                 markerParentWidth = rect->Size().x;
-    // The bar's own reading of the level: 0 when the store has none (the score service says 1).
-    InitializeProgressBar(engine::PreferenceStore::Current().GetInt(PreferenceKeys::Level, 0));
+    // The level the score service plays, so the HUD never names a level other than the board's
+    // (the service reports a damaged value; the bar stays quiet about it).
+    InitializeProgressBar(ScoreManager::StoredLevel(false));
     startGameSubscription = GameController::OnStartGameEvent.Add([this] { StartGame(); }, this);
     RegisterInvokable("UpdateBarLevel", [this] { UpdateBarLevel(); });
     RegisterInvokable("Show", [this] { Show(); });
@@ -71,6 +80,9 @@ void ProgressManager::StartGame() {
         if (!playerTransform) engine::Log::Error("Player transform not found");
         if (!finishLineTransform) engine::Log::Error("Finish line transform not found");
         initialPlayerDistanceFromFinishLine = Distance(playerTransform.Get(), finishLineTransform.Get());
+        if (playerTransform && finishLineTransform && !(initialPlayerDistanceFromFinishLine > 0.0f))
+            engine::Log::Warning(
+                "ProgressManager: the player starts on the finish line; the bar shows no progress");
     }
     if (onStartGame.Count() > 0) onStartGame.Invoke();
 }
@@ -139,13 +151,13 @@ void ProgressManager::AddMarkerToProgressBar(engine::GameObject* objectTransform
 }
 
 float ProgressManager::PlayerFinishLineProgress() const {
-    const float now = Distance(playerTransform.Get(), finishLineTransform.Get());
-    return std::clamp(1.0f - now / initialPlayerDistanceFromFinishLine, 0.0f, 1.0f);
+    return FinishLineProgress(playerTransform.Get(), finishLineTransform.Get(),
+                              initialPlayerDistanceFromFinishLine);
 }
 
 float ProgressManager::TrackedObjectFinishLineProgress(const TrackedObject& tracked) const {
-    const float now = Distance(tracked.ObjectTransform.Get(), finishLineTransform.Get());
-    return std::clamp(1.0f - now / tracked.InitialDistanceFromFinishLine, 0.0f, 1.0f);
+    return FinishLineProgress(tracked.ObjectTransform.Get(), finishLineTransform.Get(),
+                              tracked.InitialDistanceFromFinishLine);
 }
 
 void ProgressManager::UpdateTrackedObjectProgress(TrackedObject& tracked) {

@@ -59,9 +59,15 @@ TEST_F(ProgressTest, TheFirstInitialisationShowsTheStoredLevelAndAnEmptyFill) {
     EXPECT_EQ(bar->markerParentWidth, 400.0f);
 }
 
-TEST_F(ProgressTest, WithoutAStoredLevelTheBarShowsLevelZero) {
-    ProgressManager* bar = MakeBar(false);
-    EXPECT_EQ(bar->levelText->text, "level 0");
+// The bar names the level the board is for: the score service plays level 1 without a stored level
+// or for a damaged one, and so does the bar.
+TEST_F(ProgressTest, WithoutAUsableStoredLevelTheBarShowsLevelOne) {
+    for (std::optional<int> stored : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{-4}}) {
+        ProgressManager* bar = MakeBar(false, stored);
+        EXPECT_EQ(bar->levelText->text, "level 1") << (stored ? std::to_string(*stored) : "missing");
+        World().Destroy(bar->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(ProgressTest, WithoutGlidingTheFillJumpsToItsTargetAtTheNextStep) {
@@ -148,12 +154,50 @@ TEST_F(ProgressTest, TheDistanceModeMeasuresThePlayerAgainstTheFinishLine) {
     EXPECT_FLOAT_EQ(bar->percentComplete, 0.6f);
 }
 
-TEST_F(ProgressTest, AMissingPlayerOrFinishLineIsReported) {
-    MakeBar(false, 1, ProgressManager::ProgressMode::PlayerDistanceToFinish);
+class DistanceWithoutAMeasure : public ProgressTest, public ::testing::WithParamInterface<int> {};
+
+// 0: neither object; 1: no finish line; 2: no player; 3: the player starts on the finish line. Each
+// is reported once at the start, and the bar then shows 0 at every step instead of a fraction that
+// is not a number, without a word more.
+TEST_P(DistanceWithoutAMeasure, TheBarShowsZeroAndSaysSoOnce) {
+    const int shape = GetParam();
+    {
+        engine::World::CreationBatch batch(World());
+        if (shape == 1 || shape == 3) World().CreateObject("Runner")->tag = "Player";
+        if (shape == 2 || shape == 3) World().CreateObject("Line")->tag = "Finish";
+    }
+    ProgressManager* bar = MakeBar(false, 1, ProgressManager::ProgressMode::PlayerDistanceToFinish);
+    bar->showPlayerPosition = true;
+    const std::size_t before = engine::Log::Lines().size();
     GameController::OnStartGameEvent.Raise();
-    EXPECT_TRUE(Logged("Player transform not found"));
-    EXPECT_TRUE(Logged("Finish line transform not found"));
-    Step();  // and nothing breaks
+    EXPECT_EQ(Logged("Player transform not found"), shape == 0 || shape == 2);
+    EXPECT_EQ(Logged("Finish line transform not found"), shape == 0 || shape == 1);
+    const std::size_t reported = engine::Log::Lines().size();
+    EXPECT_EQ(reported - before, shape == 0 ? 2u : 1u);
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_EQ(bar->percentComplete, 0.0f);
+    EXPECT_EQ(FillWidth(bar), 0.0f);
+    EXPECT_EQ(bar->playerPositionMarker->AnchoredPosition().x, 0.0f);
+    EXPECT_EQ(engine::Log::Lines().size(), reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DistanceWithoutAMeasure, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(ProgressTest, AMarkerWhoseObjectStartsOnTheFinishLineShowsZero) {
+    engine::GameObject* rival = nullptr;
+    {
+        engine::World::CreationBatch batch(World());
+        World().CreateObject("Line")->tag = "Finish";
+        World().CreateObject("Runner")->tag = "Player";
+        rival = World().CreateObject("Rival");
+    }
+    ProgressManager* bar = MakeBar(false, 1, ProgressManager::ProgressMode::PlayerDistanceToFinish);
+    GameController::OnStartGameEvent.Raise();
+    bar->TrackObjectProgressToFinishLine(rival, {1, 0, 0, 1});
+    ASSERT_EQ(bar->trackedObjects.size(), 1u);
+    Step();
+    EXPECT_EQ(bar->trackedObjects[0].Progress, 0.0f);
+    EXPECT_EQ(bar->trackedObjects[0].Marker->AnchoredPosition().x, 0.0f);
 }
 
 TEST_F(ProgressTest, MarkersWaitForTheGameAndKeepTheTemplateColourForTheZeroColour) {

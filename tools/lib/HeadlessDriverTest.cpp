@@ -66,18 +66,27 @@ TEST(HeadlessDriver, PlaysALevelFileAndDumpsTheBoardExactly) {
 }
 
 TEST(HeadlessDriver, UndoPressesTheButtonAsAPlayerWould) {
-    Session run = Drive(
-        "swipe 0.5 0 Left\n"
+    const std::string script =
+        "swipe -1.5 0.5 Right\n"
         "settle\n"
         "dump board\n"
         "click Play\n"
         "frames 30\n"
         "undo\n"
         "settle\n"
-        "dump board\n",
-        {"--level-file", Fixture("pair.txt")});
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"board 1: -0.5,0=4", "board 2: -0.5,0=2 0.5,0=2"}))
+        "dump board\n";
+    Session run = Drive(script, {"--level-file", Fixture("six-folds.txt")});
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "board 6: -1.5,-0.5=4 -0.5,-0.5=4 -0.5,0.5=4 0.5,-0.5=8 0.5,0.5=4 1.5,0.5=8",
+                  "board 7: -1.5,-0.5=4 -1.5,0.5=2 -0.5,-0.5=4 -0.5,0.5=2 0.5,-0.5=8 0.5,0.5=4 1.5,0.5=8"}))
         << run.err;
+    // The fold that leaves one tile wins, and the win stands.
+    Session won =
+        Drive("swipe 0.5 0 Left\nsettle\ndump board\nclick Play\nframes 30\nundo\nsettle\ndump board\n",
+              {"--level-file", Fixture("pair.txt")});
+    EXPECT_EQ(Lines(won.out), (std::vector<std::string>{"board 1: -0.5,0=4", "board 1: -0.5,0=4"}))
+        << won.err;
 }
 
 TEST(HeadlessDriver, BadCommandsAreReportedWithTheirLineAndTheRunGoesOn) {
