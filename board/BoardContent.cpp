@@ -190,12 +190,17 @@ CameraRig CreateCameraRig(engine::World& world) {
     rig.root = world.CreateObject("CameraRig");
     engine::GameObject* cameraObject = world.CreateObject("Main Camera", &rig.root->transform);
     cameraObject->tag = "MainCamera";
-    // Straight down: +90 degrees about x turns the view direction (+z) to -y and the camera's up
-    // (+y) to +z, so world +x is the right of the screen and +z its top.
-    cameraObject->transform.SetLocalPosition({0.0f, CameraHeight, 0.0f});
-    cameraObject->transform.SetLocalRotation(engine::Quat::Euler(90.0f, 0.0f, 0.0f));
+    // Looking down at the board from a little in front of it: +CameraPitch about x turns the view
+    // direction (+z) down towards -y and keeps the camera's up in the y-z plane, so world +x is
+    // the right of the screen and +z its top, as straight down, while a fold lifts its tiles
+    // towards the eye and the turning half reads as paper turning over, not as a squash. The
+    // narrow perspective keeps the far rows nearly as large as the near ones.
+    const engine::Quat look = engine::Quat::Euler(CameraPitch, 0.0f, 0.0f);
+    cameraObject->transform.SetLocalRotation(look);
+    cameraObject->transform.SetLocalPosition(look * engine::Vec3::Forward() * -CameraHeight);
     rig.camera = cameraObject->AddComponent<engine::Camera>();
-    rig.camera->orthographic = true;
+    rig.camera->orthographic = false;
+    rig.camera->fieldOfView = CameraFieldOfView;
     rig.camera->orthographicSize = 5.0f;
     rig.camera->nearClipPlane = 0.3f;
     rig.camera->farClipPlane = 100.0f;
@@ -207,18 +212,22 @@ CameraRig CreateCameraRig(engine::World& world) {
     rig.controller = rig.root->AddComponent<CameraController>();
     rig.controller->mainCamera = rig.camera;
     rig.controller->cameraFollower = rig.follower;
-    // The size for a board's width between tile centres rises along a line through 5.5 at a width
-    // of about 1.44 and 8.4 for eight columns (4.75 for one column, were it not for the clamp). The
-    // first point's size is also the smallest size: 11 units of height keep eight rows (7.92
-    // units) clear of the HUD's top and bottom bands, which take an eighth of the height each on
-    // every screen wider than the reference. The multiplier falls with the aspect ratio along a
-    // secant of 0.5625 / a between a tall phone (0.45) and a square (1), so in portrait the view is
-    // always a little wider than the board; landscape screens land on the smallest size, where the
-    // width is ample.
-    rig.controller->tileWidthOrthoSize1 = {1.4384f, 5.5f};
-    rig.controller->tileWidthOrthoSize2 = {7.0f, 8.4f};
-    rig.controller->aspectRatioOrthoMultiplier1 = {0.45f, 1.25f};
-    rig.controller->aspectRatioOrthoMultiplier2 = {1.0f, 0.5625f};
+    // Half the board's width, tile edges included (0.92 beyond the centres), against the size, and
+    // 1 / (0.885 a) against the aspect ratio a through the 9:16 portrait (0.5625) and the 16:9
+    // landscape (1.778) screens: a board seen straight down then takes 88.5 % of the screen's
+    // width. The first point's size, the smallest, lets even one tile grow as large as it fits.
+    rig.controller->tileWidthOrthoSize1 = {0.0f, 0.46f};
+    rig.controller->tileWidthOrthoSize2 = {8.0f, 4.46f};
+    rig.controller->aspectRatioOrthoMultiplier1 = {0.5625f, 2.0088f};
+    rig.controller->aspectRatioOrthoMultiplier2 = {1.7778f, 0.6356f};
+    // The fit then takes depth, the tilt and the HUD's bands (230 of the reference 1920 units at
+    // the top and at the bottom) into account: 88.5 % of the free width or height, whichever binds.
+    rig.controller->fitBoardToScreen = true;
+    rig.controller->boardFill = 0.885f;
+    rig.controller->screenTopBand = HudBandShare;
+    rig.controller->screenBottomBand = HudBandShare;
+    rig.controller->tileExtent = TileMeshSize.x;
+    rig.controller->tileThickness = TileMeshSize.y;
     return rig;
 }
 

@@ -68,8 +68,14 @@ class TileNumberStyle : public engine::Behaviour<TileNumberStyle> {
     static float ContrastRatio(engine::Color a, engine::Color b);
 };
 
-// Where the camera sits above its rig, looking straight down.
+// How the camera looks at the board: pitched down by CameraPitch degrees (90 is straight down),
+// CameraHeight from its rig as authored (the framing then moves it to fit the board), with a
+// narrow vertical field of view.
 inline constexpr float CameraHeight = 20.0f;
+inline constexpr float CameraPitch = 64.0f;
+inline constexpr float CameraFieldOfView = 30.0f;
+// The share of the screen's height that the HUD keeps at the top and at the bottom for itself.
+inline constexpr float HudBandShare = 230.0f / 1920.0f;
 // How long a merge effect stays before it removes itself; its fades take half a second.
 inline constexpr float MergeEffectLifetime = 1.0f;
 

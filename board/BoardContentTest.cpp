@@ -8,13 +8,56 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "board/BoardTestScene.h"
+#include "flow/LevelCatalogueFile.h"
 
 namespace crease::testing {
 namespace {
+
+// The screens the framing is tuned for: three portrait phones and a landscape window.
+constexpr std::pair<int, int> TunedScreens[] = {{540, 960}, {720, 1280}, {360, 640}, {1280, 720}};
+
+// Where the board's picture lies in the viewport: every corner of every tile's box, top and bottom
+// faces.
+struct Picture {
+    float lowX = 1e30f, highX = -1e30f, lowY = 1e30f, highY = -1e30f;
+};
+
+Picture PictureOf(const engine::Camera& camera, const std::vector<BoardTile>& tiles) {
+    Picture p;
+    const float h = TileMeshSize.x * 0.5f, t = TileMeshSize.y * 0.5f;
+    for (const BoardTile& tile : tiles)
+        for (float dx : {-h, h})
+            for (float dy : {-t, t})
+                for (float dz : {-h, h}) {
+                    const engine::Vec3 v = camera.WorldToViewportPoint({tile.x + dx, dy, tile.z + dz});
+                    p.lowX = std::min(p.lowX, v.x);
+                    p.highX = std::max(p.highX, v.x);
+                    p.lowY = std::min(p.lowY, v.y);
+                    p.highY = std::max(p.highY, v.y);
+                }
+    return p;
+}
+
+// Every tile lies on the screen and clear of the HUD's bands, and the board reads the right way
+// round: world +x to the right, +z up the screen.
+void ExpectOnScreenAndClearOfTheHud(const engine::Camera& camera, const std::vector<BoardTile>& tiles,
+                                    const std::string& what) {
+    const Picture p = PictureOf(camera, tiles);
+    EXPECT_GE(p.lowX, 0.0f) << what;
+    EXPECT_LE(p.highX, 1.0f) << what;
+    EXPECT_GE(p.lowY, HudBandShare) << what;
+    EXPECT_LE(p.highY, 1.0f - HudBandShare) << what;
+    const engine::Vec3 centre = camera.WorldToViewportPoint({0, 0, 0});
+    EXPECT_GT(camera.WorldToViewportPoint({1, 0, 0}).x, centre.x) << what;
+    EXPECT_GT(camera.WorldToViewportPoint({0, 0, 1}).y, centre.y) << what;
+}
 
 struct FramingCase {
     int width;
@@ -29,39 +72,24 @@ void PrintTo(const FramingCase& c, std::ostream* os) {
 
 class Framing : public BoardTestScene, public ::testing::WithParamInterface<FramingCase> {};
 
-// Every tile, edges included, lies inside the view with a margin of at least 3 % of the view on
-// each side, whatever the board's size and the screen's shape.
-TEST_P(Framing, EveryTileIsInViewWithAMargin) {
+// Boards of any shape, far beyond what the catalogue ships (a level file may hold 64 x 64 cells),
+// on any screen: nothing is cut off and nothing hides under the HUD.
+TEST_P(Framing, EveryTileIsOnScreenAndClearOfTheHud) {
     const FramingCase& c = GetParam();
     engine::Screen::SetResolution(c.width, c.height);
     std::vector<BoardTile> tiles;
     for (int r = 0; r < c.rows; ++r)
         for (int col = 0; col < c.columns; ++col)
-            tiles.push_back({-(c.columns - 1) / 2.0f + col, (c.rows - 1) / 2.0f - r, 2});
+            tiles.push_back({-(c.columns - 1) / 2.0f + col + 3.0f, (c.rows - 1) / 2.0f - r - 2.0f, 2});
     Build(tiles);
-    constexpr float margin = 0.03f;
-    for (const BoardTile& t : tiles) {
-        for (float dx : {-0.5f, 0.5f}) {
-            for (float dz : {-0.5f, 0.5f}) {
-                engine::Vec3 v = rig.camera->WorldToViewportPoint({t.x + dx, 0.0f, t.z + dz});
-                EXPECT_GE(v.x, margin) << t.x + dx << ", " << t.z + dz;
-                EXPECT_LE(v.x, 1 - margin) << t.x + dx << ", " << t.z + dz;
-                EXPECT_GE(v.y, margin) << t.x + dx << ", " << t.z + dz;
-                EXPECT_LE(v.y, 1 - margin) << t.x + dx << ", " << t.z + dz;
-            }
-        }
-    }
-    // World +x is the right of the screen and +z its top.
-    engine::Vec3 centre = rig.camera->WorldToViewportPoint({0, 0, 0});
-    EXPECT_LT(rig.camera->WorldToViewportPoint({-1, 0, 0}).x, centre.x);
-    EXPECT_GT(rig.camera->WorldToViewportPoint({0, 0, 1}).y, centre.y);
+    ExpectOnScreenAndClearOfTheHud(*rig.camera, tiles, "");
 }
 
 std::vector<FramingCase> AllSizes() {
     std::vector<FramingCase> out;
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}})
-        for (int columns = 1; columns <= 8; ++columns)
-            for (int rows = 1; rows <= 8; ++rows) out.push_back({w, h, columns, rows});
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{1280, 720}, std::pair{300, 1000}})
+        for (int columns : {1, 2, 5, 8, 14, 20, 64})
+            for (int rows : {1, 3, 8, 9, 12, 20, 64}) out.push_back({w, h, columns, rows});
     return out;
 }
 
@@ -71,6 +99,33 @@ INSTANTIATE_TEST_SUITE_P(Board, Framing, ::testing::ValuesIn(AllSizes()),
                                     "At" + std::to_string(p.param.width) + "x" +
                                     std::to_string(p.param.height);
                          });
+
+// Every shipped level on every tuned screen: its longer side (on the screen) takes 85 to 92 % of
+// the free width or height, whichever binds, centred in the space between the HUD's bands.
+TEST(CatalogueFramingTest, EveryShippedBoardFillsTheFreeSpaceCentred) {
+    const std::string assets = std::string(CREASE_SOURCE_DIR) + "/assets/";
+    const LevelCatalogueLoad catalogue = LoadLevelCatalogueFile(assets + "data/LevelsData.json");
+    ASSERT_TRUE(catalogue.Ok()) << catalogue.error;
+    ASSERT_FALSE(catalogue.levels.empty());
+    for (const LevelCatalogueEntry& entry : catalogue.levels) {
+        const LevelParseResult level = LoadLevelFile(assets + entry.file);
+        ASSERT_TRUE(level.Ok()) << level.error;
+        for (auto [w, h] : TunedScreens) {
+            BoardWorld board;
+            engine::Screen::SetResolution(w, h);
+            board.Build(level.level->tiles);
+            const std::string what = entry.file + " at " + std::to_string(w) + "x" + std::to_string(h);
+            ExpectOnScreenAndClearOfTheHud(*board.rig.camera, level.level->tiles, what);
+            const Picture p = PictureOf(*board.rig.camera, level.level->tiles);
+            const float freeHeight = 1.0f - 2.0f * HudBandShare;
+            const float fill = std::max(p.highX - p.lowX, (p.highY - p.lowY) / freeHeight);
+            EXPECT_GE(fill, 0.85f) << what;
+            EXPECT_LE(fill, 0.92f) << what;
+            EXPECT_NEAR((p.lowX + p.highX) * 0.5f, 0.5f, 0.01f) << what;
+            EXPECT_NEAR((p.lowY + p.highY) * 0.5f, 0.5f, 0.01f) << what;
+        }
+    }
+}
 
 class LevelTemplates : public BoardTestScene {};
 

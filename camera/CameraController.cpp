@@ -1,8 +1,10 @@
-// Framing. Only the width of the board enters the size: boards are designed to be taller than
-// wide, and the lower clamp of the size keeps the tallest board in view.
+// Framing. The width lines give the size most boards want; the fit after them makes sure the
+// board's depth, the HUD's bands and a tilted or perspective camera never push a tile off the
+// screen, which the width alone cannot promise for a level file of any shape.
 #include "camera/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "behaviours/MathUtils.h"
@@ -65,6 +67,90 @@ void CameraController::AdjustCameraPosition() {
     camera->orthographicSize = size;
     camera->orthographicSize =
         engine::Mathf::Clamp(camera->orthographicSize, tileWidthOrthoSize1.y, MaxOrthographicSize);
+    if (fitBoardToScreen) {
+        std::vector<engine::Vec3> centres;
+        for (std::size_t i = 0; i < xs.size(); ++i) centres.push_back({xs[i], ys[i], zs[i]});
+        FitBoard(centres);
+    }
+}
+
+void CameraController::FitBoard(const std::vector<engine::Vec3>& tileCentres) {
+    engine::Camera* camera = mainCamera.Get();
+    if (!camera || tileCentres.empty()) return;
+    engine::Transform& eye = camera->transform();
+    engine::Vec3 boxMin = tileCentres.front(), boxMax = tileCentres.front();
+    for (const engine::Vec3& p : tileCentres)
+        for (int axis = 0; axis < 3; ++axis) {
+            boxMin[axis] = std::min(boxMin[axis], p[axis]);
+            boxMax[axis] = std::max(boxMax[axis], p[axis]);
+        }
+    const engine::Vec3 centre = (boxMin + boxMax) * 0.5f;
+    const engine::Vec3 forward = eye.Forward();
+    const engine::Vec3 up = eye.Up();
+    const engine::Vec3 right = eye.Right();
+    const float halfTile = tileExtent * 0.5f;
+    const float halfThickness = tileThickness * 0.5f;
+    // Every tile's own corners: under a perspective a missing corner of the board's box would
+    // count as if it were there, larger near the eye.
+    std::vector<engine::Vec3> corners;
+    for (const engine::Vec3& p : tileCentres)
+        for (float x : {-halfTile, halfTile})
+            for (float y : {-halfThickness, halfThickness})
+                for (float z : {-halfTile, halfTile}) corners.push_back(p + engine::Vec3{x, y, z});
+
+    // An orthographic camera keeps its authored distance, which only the clip planes care about.
+    const float authoredDistance = std::max(eye.LocalPosition().Magnitude(), camera->nearClipPlane * 2.0f);
+    const float tanHalfFov = std::tan(camera->fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+    auto distanceFor = [&](float size) {
+        return camera->orthographic || tanHalfFov <= 0.0f ? authoredDistance : size / tanHalfFov;
+    };
+    const float freeBottom = screenBottomBand;
+    const float freeHeight = std::max(1.0f - screenTopBand - screenBottomBand, 0.05f);
+    const float fill = std::max(boardFill, 0.05f);
+    const float aspect = camera->Aspect();
+
+    // The picture's size is close to inversely proportional to the size once the eye is well
+    // away from the board, and its place moves with the shift, so a few rounds settle both to well
+    // under a pixel. The rounds start with the eye at least twice the board's reach away, so that
+    // no corner comes near it; the size may fall back towards the width lines' size, never below.
+    const float widthSize = camera->orthographicSize;
+    float reach = 0.0f;
+    for (const engine::Vec3& corner : corners) reach = std::max(reach, (corner - centre).Magnitude());
+    float size = widthSize;
+    if (!camera->orthographic && tanHalfFov > 0.0f) size = std::max(size, 2.0f * reach * tanHalfFov);
+    engine::Vec3 shift;
+    for (int round = 0; round < 12; ++round) {
+        eye.SetPosition(centre + shift - forward * distanceFor(size));
+        camera->orthographicSize = size;
+        float lowX = 1e30f, highX = -1e30f, lowY = 1e30f, highY = -1e30f;
+        for (const engine::Vec3& corner : corners) {
+            const engine::Vec3 v = camera->WorldToViewportPoint(corner);
+            lowX = std::min(lowX, v.x);
+            highX = std::max(highX, v.x);
+            lowY = std::min(lowY, v.y);
+            highY = std::max(highY, v.y);
+        }
+        const float taken = std::max(highX - lowX, (highY - lowY) / freeHeight);
+        const float offX = (lowX + highX) * 0.5f - 0.5f;
+        const float offY = (lowY + highY) * 0.5f - (freeBottom + freeHeight * 0.5f);
+        if (!std::isfinite(taken) || !std::isfinite(offX) || !std::isfinite(offY)) break;
+        shift += right * (offX * 2.0f * size * aspect) + up * (offY * 2.0f * size);
+        size = engine::Mathf::Clamp(size * taken / fill, widthSize, MaxOrthographicSize);
+    }
+    camera->orthographicSize = size;
+
+    // Where the rig will stand once the follower has moved it to the target, the camera stands at
+    // the place found, relative to it.
+    const engine::Vec3 place = centre + shift - forward * distanceFor(size);
+    engine::Transform* rigTransform = eye.Parent();
+    if (!rigTransform) {
+        eye.SetPosition(place);
+        return;
+    }
+    engine::Vec3 rigPosition = rigTransform->Position();
+    if (const CameraFollower* follower = cameraFollower.Get(); follower && follower->target)
+        rigPosition = follower->target->transform.Position() + follower->followPosition;
+    eye.SetLocalPosition(engine::Quat::Inverse(rigTransform->Rotation()) * (place - rigPosition));
 }
 
 void CameraController::LerpToTarget(std::int32_t targetIndex, const std::optional<std::string>& targetName,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "camera/CameraFollower.h"
 #include "camera/TransformLerper.h"
@@ -47,11 +48,29 @@ class CameraController : public engine::Behaviour<CameraController> {
     engine::Vec2 aspectRatioOrthoMultiplier1;
     engine::Vec2 aspectRatioOrthoMultiplier2;
 
+    // Fitting the board to the screen, after the width lines: the whole board, tile edges and
+    // thickness included, is seen through the camera as it will stand, and the size grows until
+    // the board takes at most `boardFill` of the free width or height (between the HUD's bands,
+    // given as shares of the screen's height), whichever binds; so a board of any depth stays on
+    // the screen. The camera then shifts in its own image plane to put the board's picture in the
+    // middle of the free space (a tilted camera sees the near rows larger than the far ones). A
+    // perspective camera stands where its view at the target is the orthographic size high, so
+    // one size frames both kinds of camera.
+    bool fitBoardToScreen = false;
+    float boardFill = 0.885f;
+    float screenTopBand = 0.0f;
+    float screenBottomBand = 0.0f;
+    // A tile's footprint around its centre and its thickness around its y.
+    float tileExtent = 1.0f;
+    float tileThickness = 0.0f;
+
     void Awake() override;
     void Start() override;
 
     void InitializeFOV();
     void AdjustCameraPosition();
+    // The fit described above, for the tile centres given; the camera's size and place.
+    void FitBoard(const std::vector<engine::Vec3>& tileCentres);
     // Hands the rig from the follower to the lerper: the target named `targetName` when a name is
     // given (an empty one counts), otherwise the one at `targetIndex`.
     void LerpToTarget(std::int32_t targetIndex, const std::optional<std::string>& targetName,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/BoardTestScene.h"
 
 namespace crease::testing {
@@ -22,7 +24,36 @@ class CameraFraming : public BoardTestScene {
 TEST_F(CameraFraming, TheTargetGoesToTheCentreOfTheTileCentresAndTheRigFollows) {
     Build({{-1, 0, 2}, {3, -2, 2}, {0, 1, 4}});
     EXPECT_EQ(rig.target->transform.Position(), engine::Vec3(1, 0, -0.5f));
-    EXPECT_EQ(CameraPosition(), engine::Vec3(1, CameraHeight, -0.5f));
+    CameraPosition();
+    EXPECT_EQ(rig.root->transform.Position(), engine::Vec3(1, 0, -0.5f));
+}
+
+// The authored camera looks down at a tilt through a perspective lens; the fit places it so that
+// the board's picture is centred, and the board still reads +x to the right and +z up the screen.
+TEST_F(CameraFraming, TheFitCentresTheBoardsPictureForATiltedPerspectiveCamera) {
+    Build({{-1, 0, 2}, {3, -2, 2}, {0, 1, 4}, {3, 6, 8}});
+    CameraPosition();
+    EXPECT_FALSE(rig.camera->orthographic);
+    EXPECT_GT(rig.camera->transform().Forward().z, 0.1f) << "tilted, looking towards +z";
+    float low = 1, high = 0;
+    for (engine::Vec3 corner : {engine::Vec3(-1.46f, 0, 6.46f), engine::Vec3(3.46f, 0, -2.46f)}) {
+        const engine::Vec3 v = rig.camera->WorldToViewportPoint(corner);
+        low = std::min(low, v.y);
+        high = std::max(high, v.y);
+    }
+    EXPECT_NEAR((low + high) * 0.5f, 0.5f, 0.01f);
+    EXPECT_GT(high, 0.8f) << "the board's depth binds on a portrait screen";
+}
+
+// The width lines alone, as authored values set them; the fit switched off.
+TEST_F(CameraFraming, WithoutTheFitADeepBoardIsFramedByItsWidthAlone) {
+    Build({{0, 0, 2}, {0, 12, 2}});
+    controller()->fitBoardToScreen = false;
+    controller()->AdjustCameraPosition();
+    const float byWidth = rig.camera->orthographicSize;
+    controller()->fitBoardToScreen = true;
+    controller()->AdjustCameraPosition();
+    EXPECT_GT(rig.camera->orthographicSize, byWidth * 2.0f);
 }
 
 struct SizeCase {
@@ -45,6 +76,7 @@ TEST_P(FramingSize, FollowsBothLinesAndItsClamps) {
     controller()->tileWidthOrthoSize2 = c.width2;
     controller()->aspectRatioOrthoMultiplier1 = c.aspect1;
     controller()->aspectRatioOrthoMultiplier2 = c.aspect2;
+    controller()->fitBoardToScreen = false;
     controller()->AdjustCameraPosition();
     EXPECT_FLOAT_EQ(rig.camera->orthographicSize, c.expected);
 }
@@ -112,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Camera, FieldOfView,
 TEST_F(CameraFraming, ABoardWithoutTilesLeavesTheCameraAsAuthored) {
     Build({});
     EXPECT_EQ(rig.camera->orthographicSize, 5.0f);
-    EXPECT_EQ(CameraPosition(), engine::Vec3(0, CameraHeight, 0));
+    EXPECT_EQ(CameraPosition(),
+              engine::Quat::Euler(CameraPitch, 0, 0) * engine::Vec3::Forward() * -CameraHeight);
 }
 
 TEST_F(CameraFraming, IsTheScenesCameraService) {
