@@ -69,6 +69,7 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
                     content->levels.push_back({entry.file, nullptr, entry.error});
                 else
                     content->levels.push_back(ReadLevel(entry.file, engine::AssetLocator::Path(entry.file)));
+                content->levels.back().par = entry.par;
             }
             if (content->levels.empty())
                 engine::Log::Warning(cataloguePath + ": the catalogue lists no levels");

@@ -24,6 +24,7 @@ struct LevelSource {
     std::string name;
     std::shared_ptr<const LevelDefinition> level;
     std::string error;
+    int par = 0;  // the fewest folds that win it, as the catalogue records; 0 when unknown
 };
 
 struct GameContent {

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "flow/Constants.h"
 #include "flow/InitializationManager.h"
+#include "flow/LevelResults.h"
 #include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
@@ -128,6 +129,8 @@ void GameController::LevelComplete() {
     }
     if (levelComplete) return;
     levelComplete = true;
+    // Before the level number moves on: the win is scored against the board it was played on.
+    LevelResults::RecordWin(world(), ScoreManager::Level);
     AnalyticsManager::LevelComplete();
     if (GameController* instance = Instance.Get()) instance->StartRoutine(instance->LevelCompleteRoutine());
     if (ScoreManager* score = ScoreManager::Instance.Get()) score->LevelComplete();

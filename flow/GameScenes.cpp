@@ -61,6 +61,7 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
     auto levels = std::make_shared<LevelsData>();
     levels->indexOfFirstLevelInLoop = content->indexOfFirstLevelInLoop;
     levels->levelPrefabs.reserve(content->levels.size());
+    for (const LevelSource& source : content->levels) levels->levelPars.push_back(source.par);
     for (std::size_t i = 0; i < content->levels.size(); ++i) {
         levels->levelPrefabs.emplace_back(LevelPrefab::Maker([&world, board, content, i] {
             const LevelSource& source = content->levels[i];

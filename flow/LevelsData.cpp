@@ -29,4 +29,10 @@ engine::GameObject* LevelsData::GetLevelPrefabFromLevel(int level) const {
     return levelPrefabs[static_cast<std::size_t>(index)].Get();
 }
 
+int LevelsData::GetParFromLevel(int level) const {
+    const int index = GetLevelPrefabIndexFromLoop(level);
+    if (index < 0 || index >= static_cast<int>(levelPars.size())) return 0;
+    return levelPars[static_cast<std::size_t>(index)];
+}
+
 }  // namespace crease

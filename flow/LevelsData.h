@@ -35,12 +35,16 @@ struct LevelsData {
     int indexOfFirstLevelInLoop = 0;
     // Index 0 is level 1.
     std::vector<LevelPrefab> levelPrefabs;
+    // The par of each template, in the same order (0 where the catalogue does not say).
+    std::vector<int> levelPars;
 
     int LevelsCount() const { return static_cast<int>(levelPrefabs.size()); }
     // The 0-based template index for a level number (1 or more); -1 when there is none.
     int GetLevelPrefabIndexFromLoop(int level) const;
     // The template for a level number; none for an empty catalogue.
     engine::GameObject* GetLevelPrefabFromLevel(int level) const;
+    // The par of the template a level number plays; 0 when unknown.
+    int GetParFromLevel(int level) const;
 };
 
 }  // namespace crease

@@ -21,6 +21,8 @@ inline constexpr std::string_view Vibrate = "Vibrate";       // int, 1 = vibrati
 inline constexpr std::string_view AllowVibration = "Allow Vibration";  // int, 1 = the device can vibrate
 inline constexpr std::string_view Facebook = "Facebook";    // int, 1 once the Facebook page was opened
 inline constexpr std::string_view Instagram = "Instagram";  // int, 1 once the Instagram page was opened
+// --- results (see LevelResults): "Best Stars N" and "Best Folds N" per catalogue board, int
+inline constexpr std::string_view HighestLevel = "Highest Level";  // int, the highest level reached
 // The application's version text is a key too (int 1, written on the first run); see VersionKey.
 
 // --- consent and the advert facade

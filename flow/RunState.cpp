@@ -5,6 +5,7 @@
 #include "consent/AnalyticsClient.h"
 #include "flow/DeviceInfo.h"
 #include "flow/GameController.h"
+#include "flow/LevelResults.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -22,6 +23,7 @@ void ResetRunState() {
         e->Clear();
     GameController::gameOver = false;
     GameController::levelComplete = false;
+    LevelResults::ResetRun();
     ScoreManager::Level = 1;
     ScoreManager::Score = 0;
     ScoreManager::HighScore = 0;

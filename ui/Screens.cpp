@@ -22,6 +22,7 @@
 #include "ui/ConnectingToOpponentPopUp.h"
 #include "ui/Countdown.h"
 #include "ui/DragStartListener.h"
+#include "ui/FoldCounter.h"
 #include "ui/FoldProgress.h"
 #include "ui/GameMenu.h"
 #include "ui/GameOverMenu.h"
@@ -30,6 +31,7 @@
 #include "ui/MenuAnimations.h"
 #include "ui/ProgressManager.h"
 #include "ui/RaceCountdownPopUp.h"
+#include "ui/ResultBanner.h"
 #include "ui/ReviveMenu.h"
 #include "ui/StartMenu.h"
 #include "ui/UIBuild.h"
@@ -251,6 +253,11 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     settings->onClick.AddListener(OnController(&GameController::OpenSettings));
 
     barRoot->gameObject()->AddComponent<FoldProgress>();
+
+    // Under the bar: the folds so far against the level's par.
+    engine::RectTransform* foldsRect = MakeRect(world, "Folds", top, Top, {0, -250}, {640, 60});
+    engine::Text* foldsText = AddText(foldsRect, "", 42.0f, Palette::InkSoft, true);
+    foldsRect->gameObject()->AddComponent<FoldCounter>()->text = foldsText;
 
     auto* menu = canvas->gameObject()->AddComponent<GameMenu>();
     menu->canvas = canvas;
@@ -519,12 +526,25 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
     canvas->referenceResolution = {1080.0f, 1920.0f};
     canvas->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
     banner->AddComponent<engine::RectTransform>();
-    engine::RectTransform* card = AddPanel(world, &banner->transform, {760, 230});
+    engine::RectTransform* card = AddPanel(world, &banner->transform, {760, 400});
     card->SetAnchors({0.5f, 0.7f}, {0.5f, 0.7f});
     for (engine::Image* image : card->gameObject()->GetComponentsInChildren<engine::Image>(true))
         image->raycastTarget = false;
-    AddText(MakeRect(world, "Title", &card->transform(), Top, {0, -85}, {700, 110}), "Level complete!", 74.0f,
+    AddText(MakeRect(world, "Title", &card->transform(), Top, {0, -80}, {700, 110}), "Level complete!", 74.0f,
             Palette::Ink, true);
+    // The win's stars, then what it took; the stars are filled in from the win when the banner shows.
+    auto* result = banner->AddComponent<ResultBanner>();
+    result->earnedColor = Palette::Gold;
+    result->emptyColor = Palette::Track;
+    engine::RectTransform* starRow = MakeRect(world, "Stars", &card->transform(), Top, {0, -185}, {360, 110});
+    for (int i = 0; i < 3; ++i) {
+        engine::RectTransform* star =
+            MakeRect(world, "Star" + std::to_string(i + 1), &starRow->transform(), Centre,
+                     {static_cast<float>(i - 1) * 115.0f, i == 1 ? 8.0f : 0.0f}, {110, 110});
+        result->stars.emplace_back(AddText(star, "\u2605", i == 1 ? 104.0f : 88.0f, Palette::Track, true));
+    }
+    result->resultText = AddText(MakeRect(world, "Result", &card->transform(), Top, {0, -272}, {720, 60}), "",
+                                 40.0f, Palette::Ink, true);
     AddText(MakeRect(world, "Subtitle", &card->transform(), Bottom, {0, 55}, {700, 70}), "Well folded", 44.0f,
             Palette::InkSoft);
     AddMenuAnimator(banner, MenuAnimations::HideEnd::Stay, true);

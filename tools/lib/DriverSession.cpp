@@ -21,6 +21,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UISystem.h"
+#include "flow/LevelResults.h"
 #include "flow/ScoreManager.h"
 
 namespace crease {
@@ -308,6 +309,9 @@ std::string DriverSession::StateLine() {
     if (click) line += " swipes=" + std::to_string(click->numOfSwipes);
     if (undo) line += " history=" + std::to_string(undo->listOfPositions.size());
     if (click) line += std::string(" folding=") + (click->folding ? "1" : "0");
+    if (undo) line += " folds=" + std::to_string(LevelResults::Folds(undo));
+    line += " par=" + std::to_string(LevelResults::ParOfLevel(ScoreManager::Level));
+    line += " stars=" + std::to_string(LevelResults::LastStars);
     return line;
 }
 
