@@ -18,10 +18,10 @@ bool ParseNumber(const std::string& s, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE]\n"
+    return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline]\n"
            "              [--screenshot FILE [--frames N]] [--script FILE] [--bench-frames N]\n"
            "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es]\n"
-           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] < commands\n";
+           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] < commands\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
@@ -54,6 +54,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.help = true;
         } else if (a == "--hidden") {
             c.hidden = true;
+        } else if (a == "--offline") {
+            c.offline = true;
         } else if (a == "--no-vsync") {
             c.vsync = false;
         } else if (a == "--prefs") {

@@ -32,6 +32,7 @@ struct CommandLine {
     int width = 540, height = 960;
     bool hidden = false;
     bool vsync = true;
+    bool offline = false;
     std::string gl;  // "", "core" or "es"
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -122,6 +124,11 @@ int DesktopMain(int argc, char** argv) {
     so.launch.prefsPath = options->prefsPath;
     so.launch.seed = options->seed;
     so.launch.levelFile = options->levelFile;
+    // Only the game played in a window may ask a real server; scripts, screenshots and benchmarks
+    // are tools, and CREASE_OFFLINE=1 keeps a played game off the network too.
+    const char* offlineSetting = std::getenv("CREASE_OFFLINE");
+    so.offline = !interactive || options->offline ||
+                 (offlineSetting && *offlineSetting && std::string_view(offlineSetting) != "0");
 
     // A script keeps its saves as the headless driver does: in the file it names, else in a fresh
     // folder of its own that goes when the run ends, never in the player's.

@@ -39,6 +39,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Create(const SessionOptions& opt
     engine::Haptics::SetCurrent(std::move(haptics));
     engine::Application::SetCurrent(std::make_unique<engine::Application>(
         std::make_unique<SdlPlatform>(*s->window, [] { return engine::Haptics::Current().CanVibrate(); })));
+    engine::Application::Current().SetOffline(options.offline);
     engine::AudioSystem::ResetCurrent();
     engine::AudioSystem::Current().SetOutput(std::make_unique<SdlAudioOutput>());
 

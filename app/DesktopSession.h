@@ -27,6 +27,8 @@ struct SessionOptions {
     crease::LaunchOptions launch;
     // Leave the world empty instead of launching the game (tests that build their own scenes).
     bool launchGame = true;
+    // No web request leaves the machine (see engine::Application::Offline).
+    bool offline = true;
 };
 
 // What one frame cost, in seconds.

@@ -95,7 +95,8 @@ class GameSmokeTest : public ::testing::Test {
 
 TEST_F(GameSmokeTest, AScriptedSwipeFoldsTheLevelAndThePixelsShowIt) {
     const std::string out = OutputFolder();
-    Run({"screenshot " + out + "/smoke-start.png", "click Play", "frames 20"});
+    Run({"frames 2", "screenshot " + out + "/smoke-consent.png", "click ConsentPlay", "frames 20",
+         "screenshot " + out + "/smoke-start.png", "click Play", "frames 20"});
     ASSERT_NE(engine::Camera::Main(), nullptr);
     std::vector<engine::GameObject*> before = Tiles();
     ASSERT_EQ(before.size(), 2u);

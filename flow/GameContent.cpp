@@ -76,6 +76,11 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
         }
     }
 
+    PrivacyDataLoad privacy = LoadPrivacyDataFile(engine::AssetLocator::Path(PrivacyData::File));
+    if (!privacy.Ok())
+        engine::Log::Error(privacy.error + "; the consent screen uses its built-in settings");
+    content->privacy = privacy.data;
+
     content->tileColours = TileColorData::Load(TileColorData::DefaultPath());
     content->click = LoadClip("click", engine::GeneratedSound::Click);
     content->levelComplete = LoadClip("levelComplete", engine::GeneratedSound::LevelComplete);

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/LevelFile.h"
+#include "consent/PrivacyData.h"
 #include "engine/audio/AudioClip.h"
 #include "flow/GameSettingsData.h"
 
@@ -38,6 +40,9 @@ struct GameContent {
     engine::AudioClipPtr click;
     engine::AudioClipPtr levelComplete;
     engine::AudioClipPtr gameOver;
+    // The consent screen's settings; without them (content made by a test) the game scene has no
+    // consent screen.
+    std::optional<PrivacyData> privacy;
 
     // Reads everything below the asset root. With `levelFile`, that one file is the whole catalogue.
     static std::shared_ptr<GameContent> Load(const std::string& levelFile = {});

@@ -261,6 +261,10 @@ void GameController::ClickFeedback(VibrationType vibrationType) {
 // ---------------------------------------------------------------- settings screen and links
 
 void GameController::ShowPrivacySettings() {
+    if (!privacyMenuPrefab.Get()) {
+        engine::Log::Warning("There is no privacy settings screen in this scene");
+        return;
+    }
     world().Instantiate(privacyMenuPrefab.Get());
 }
 

@@ -90,6 +90,13 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
             if (UndoMove* undo = w->FindObjectOfType<UndoMove>()) undo->Undo();
     });
     ui::CreateCoinCounter(world);
+
+    if (content->privacy) {
+        // The first run's consent flow; on later runs the screen restores the stored choice and
+        // removes itself before it is ever drawn.
+        ui::CreateConsentScreen(world, *content->privacy, false);
+        controller->privacyMenuPrefab = ui::CreateConsentScreen(world, *content->privacy, true);
+    }
 }
 
 }  // namespace crease

@@ -7,6 +7,9 @@
 #include <string>
 #include <tuple>
 
+#include "consent/PrivacyButtonHider.h"
+#include "consent/PrivacyData.h"
+#include "consent/PrivacyManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Material.h"
@@ -331,14 +334,16 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
     AddText(MakeRect(world, "Title", p, Top, {0, -100}, {700, 120}), "Settings", 80.0f, Palette::Ink, true);
     MakeSettingsToggle(world, p, std::string(PreferenceKeys::Sound), -250);
     MakeSettingsToggle(world, p, std::string(PreferenceKeys::Vibrate), -390);
-    MakeButton(world, "Rate", p, Top, {0, -545}, {620, 110}, "Rate Crease", Palette::Calm)
-        ->onClick.AddListener(OnController(&GameController::Rate));
-    for (const auto& [name, x, operation] : {std::tuple{"Facebook", -157.5f, &GameController::Facebook},
-                                             std::tuple{"Instagram", 157.5f, &GameController::Instagram}}) {
-        engine::Button* link = MakeButton(world, name, p, Top, {x, -675}, {305, 110}, name, Palette::Calm);
+    for (const auto& [name, label, x, y, operation] :
+         {std::tuple{"Rate", "Rate Crease", -157.5f, -545.0f, &GameController::Rate},
+          std::tuple{"Privacy", "Privacy", 157.5f, -545.0f, &GameController::ShowPrivacySettings},
+          std::tuple{"Facebook", "Facebook", -157.5f, -675.0f, &GameController::Facebook},
+          std::tuple{"Instagram", "Instagram", 157.5f, -675.0f, &GameController::Instagram}}) {
+        engine::Button* link = MakeButton(world, name, p, Top, {x, y}, {305, 110}, label, Palette::Calm);
         link->onClick.AddListener(OnController(operation));
         // Two to a row: a smaller label keeps each name on one line.
         link->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 40.0f;
+        if (std::string_view(name) == "Privacy") link->gameObject()->AddComponent<PrivacyButtonHider>();
     }
     MakeButton(world, "Reset", p, Top, {0, -805}, {620, 110}, "Erase progress", Palette::Cream,
                Palette::Accent)
@@ -549,6 +554,84 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
             Palette::InkSoft);
     AddMenuAnimator(banner, MenuAnimations::HideEnd::Stay, true);
     return root;
+}
+
+namespace {
+
+// A switch of the consent screen: a row named `name` whose click calls `toggle`, with "True" and
+// "False" animator states that show the matching picture.
+engine::Animator* MakeConsentSwitch(engine::World& world, engine::Transform* panel, const std::string& name,
+                                    const std::string& label, float y, PrivacyManager* manager,
+                                    void (PrivacyManager::*toggle)()) {
+    engine::Button* button = MakeButton(world, name, panel, Top, {0, y}, {760, 130}, label, Palette::Cream);
+    if (auto* text = button->gameObject()->GetComponentInChildren<engine::Text>(true)) {
+        text->color = Palette::Ink;
+        text->fontSize = 40.0f;
+        text->alignment = engine::TextAnchor::MiddleLeft;
+        text->gameObject()->GetComponent<engine::RectTransform>()->SetSizeDelta({-200.0f, 0.0f});
+        text->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-70.0f, 0.0f});
+    }
+    AddSwitchPicture(world, &button->transform(), "On", true);
+    AddSwitchPicture(world, &button->transform(), "Off", false)->gameObject()->SetActive(false);
+    auto* animator = button->gameObject()->AddComponent<engine::Animator>();
+    auto held = [](float value) {
+        engine::AnimationCurve curve;
+        curve.AddKey(engine::Keyframe{0.0f, value, 0.0f, 0.0f});
+        return curve;
+    };
+    for (const bool on : {true, false}) {
+        auto clip = engine::AnimationClip::Create(on ? "True" : "False");
+        clip->AddTrack("On", engine::AnimatedProperty::Active, held(on ? 1.0f : 0.0f));
+        clip->AddTrack("Off", engine::AnimatedProperty::Active, held(on ? 0.0f : 1.0f));
+        animator->AddState(on ? "True" : "False", clip);
+    }
+    button->onClick.AddListener(manager, toggle);
+    return animator;
+}
+
+}  // namespace
+
+engine::GameObject* CreateConsentScreen(engine::World& world, const PrivacyData& data, bool reopened) {
+    // Above the settings menu, from which it can be opened again.
+    engine::Canvas* canvas = MakeCanvas(world, "Consent Screen", 30, reopened);
+    engine::Transform* root = &canvas->transform();
+    AddBackdrop(world, root);
+    engine::RectTransform* panel = AddPanel(world, root, {900, 1180});
+    engine::Transform* p = &panel->transform();
+    auto* manager = canvas->gameObject()->AddComponent<PrivacyManager>();
+    manager->autoConsent = data.autoConsent;
+    manager->regionCheckHost = data.regionCheckHost;
+    manager->regionCheckTimeout = data.regionCheckTimeout;
+    manager->thanksStringIntro = data.thanksStringIntro;
+    manager->reopened = reopened;
+
+    AddText(MakeRect(world, "Title", p, Top, {0, -110}, {800, 110}), "Your privacy", 72.0f, Palette::Ink, true);
+    manager->thanksText =
+        AddText(MakeRect(world, "ThanksText", p, Top, {0, -210}, {800, 70}), "", 44.0f, Palette::Ink);
+    AddText(MakeRect(world, "Explanation", p, Top, {0, -365}, {800, 220}),
+            "May we use data about your device\nto show adverts that suit you and\nto learn how the game "
+            "is played?\nYou can change this in Settings.",
+            36.0f, Palette::InkSoft);
+    manager->consentToggle = MakeConsentSwitch(world, p, "Consent", "Use my data for adverts\nand analytics",
+                                               -580, manager, &PrivacyManager::ToggleConsent);
+    manager->ageToggle =
+        MakeConsentSwitch(world, p, "Adult", "I am 16 or older", -740, manager, &PrivacyManager::ToggleAge);
+    AddText(MakeRect(world, "Note", p, Top, {0, -880}, {800, 100}),
+            "Data is used only when both are on.", 34.0f, Palette::InkSoft);
+    MakeButton(world, "ConsentPlay", p, Bottom, {0, 120}, {460, 140}, "Play")
+        ->onClick.AddListener(manager, &PrivacyManager::Play);
+
+    // Keeps the choices out of view while the region service is asked.
+    engine::GameObject* coverObject = world.CreateObject("Cover", p);
+    auto* coverRect = coverObject->AddComponent<engine::RectTransform>();
+    coverRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    coverRect->SetSizeDelta({0.0f, 0.0f});
+    auto* cover = coverObject->AddComponent<engine::Canvas>();
+    AddRoundedImage(MakeStretch(world, "Face", &coverRect->transform()), Palette::Paper);
+    AddText(MakeStretch(world, "Message", &coverRect->transform()), "One moment...", 54.0f, Palette::InkSoft);
+    manager->canvas = cover;
+    if (reopened) cover->SetEnabled(false);
+    return canvas->gameObject();
 }
 
 }  // namespace crease::ui

@@ -17,6 +17,7 @@ class StartMenu;
 class GameMenu;
 class CoinMenu;
 class ProgressManager;
+struct PrivacyData;
 
 namespace ui {
 
@@ -42,7 +43,7 @@ CoinMenu* CreateCoinCounter(engine::World& world);
 
 // Templates.
 engine::GameObject* CreateLevelPickerTemplate(engine::World& world);
-// Sound and Vibrate toggles, Rate, Facebook, Instagram, Reset (erases all progress), Close, and
+// Sound and Vibrate toggles, Rate, Privacy, Facebook, Instagram, Reset (erases all progress), Close, and
 // Levels (held for a second, it opens `levelPickerTemplate`).
 engine::GameObject* CreateSettingsMenuTemplate(engine::World& world, engine::GameObject* levelPickerTemplate);
 engine::GameObject* CreateGameOverMenuTemplate(engine::World& world);
@@ -54,6 +55,11 @@ engine::GameObject* CreateRaceCountdownTemplate(engine::World& world);
 // stray taps from reaching the old scene.
 engine::GameObject* CreateFadeTemplate(engine::World& world);
 engine::GameObject* CreateConfettiTemplate(engine::World& world);
+
+// "Consent Screen": the greeting, the Consent and Adult switches and ConsentPlay, with a cover that
+// hides the choices while the region service is asked. `reopened` makes the template the settings
+// screen's Privacy button opens, which shows the stored choice at once.
+engine::GameObject* CreateConsentScreen(engine::World& world, const PrivacyData& data, bool reopened);
 
 }  // namespace ui
 }  // namespace crease

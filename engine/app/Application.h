@@ -64,6 +64,12 @@ class Application {
     bool LimitUserTracking() const { return limitUserTracking; }
     void SetLimitUserTracking(bool limit) { limitUserTracking = limit; }
 
+    // Offline, no web request of the game's leaves the machine: what would ask a server takes the
+    // answer of a device without a network. On by default, so that tests, tools and headless runs
+    // never reach a real host; the desktop front end turns it off for play in a window.
+    bool Offline() const { return offline; }
+    void SetOffline(bool on) { offline = on; }
+
     Platform& GetPlatform() { return *platform; }
 
   private:
@@ -75,6 +81,7 @@ class Application {
     int nextListenerId = 1;
     bool paused = false;
     bool limitUserTracking = false;
+    bool offline = true;
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ namespace crease {
 
 namespace {
 
-constexpr const char* Usage = "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE]";
+constexpr const char* Usage = "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline]";
 
 }  // namespace
 
@@ -34,6 +34,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
         const std::string& arg = args[i];
         // The front end hands over its whole command line, "--headless" wherever it stood.
         if (arg == "--headless") continue;
+        // Headless runs are always offline; the flag is taken so that scripts can say so.
+        if (arg == "--offline") continue;
         std::string name = arg;
         std::optional<std::string> value;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {

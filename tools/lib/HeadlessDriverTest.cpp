@@ -69,6 +69,8 @@ TEST(HeadlessDriver, PlaysALevelFileAndDumpsTheBoardExactly) {
 
 TEST(HeadlessDriver, UndoPressesTheButtonAsAPlayerWould) {
     const std::string script =
+        "frames 2\n"
+        "click ConsentPlay\n"
         "swipe -1.5 0.5 Right\n"
         "settle\n"
         "dump board\n"
@@ -85,7 +87,8 @@ TEST(HeadlessDriver, UndoPressesTheButtonAsAPlayerWould) {
         << run.err;
     // The fold that leaves one tile wins, and the win stands.
     Session won =
-        Drive("swipe 0.5 0 Left\nsettle\ndump board\nclick Play\nframes 30\nundo\nsettle\ndump board\n",
+        Drive("frames 2\nclick ConsentPlay\nswipe 0.5 0 Left\nsettle\ndump board\nclick Play\nframes 30\nundo\nsettle\n"
+              "dump board\n",
               {"--level-file", Fixture("pair.txt")});
     EXPECT_EQ(Lines(won.out), (std::vector<std::string>{"board 1: -0.5,0=4", "board 1: -0.5,0=4"}))
         << won.err;
