@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 
@@ -51,8 +52,21 @@ std::string AnalyticsClient::FilePath() const {
     return (std::filesystem::path(prefs.Path()).parent_path() / "analytics.jsonl").string();
 }
 
+// Facts about the device go with a call only when the player has allowed data use; otherwise a
+// call says what happened in the game and nothing about who played it.
+namespace {
+void AddDeviceFacts(nlohmann::json& j) {
+    const engine::Application& app = engine::Application::Current();
+    if (app.LimitUserTracking()) return;
+    j["device"] = {{"screen", std::to_string(app.ScreenWidth()) + "x" + std::to_string(app.ScreenHeight())},
+                   {"dpi", app.ScreenDpi()},
+                   {"version", app.Version()}};
+}
+}  // namespace
+
 void AnalyticsClient::GameStarted(const std::string& level) {
     nlohmann::json j{{"call", "GameStarted"}, {"level", level}, {"time", UtcNow()}};
+    AddDeviceFacts(j);
     Record("analytics start level=" + level, j.dump());
 }
 
@@ -60,6 +74,7 @@ void AnalyticsClient::GameFinished(bool levelComplete, double score, const std::
                                    const std::map<std::string, std::string>& properties) {
     nlohmann::json j{{"call", "GameFinished"}, {"levelComplete", levelComplete}, {"score", score},
                      {"level", level},         {"properties", properties},       {"time", UtcNow()}};
+    AddDeviceFacts(j);
     Record(std::string("analytics finish complete=") + (levelComplete ? "true" : "false") +
                " score=" + ShortestDecimal(score) + " level=" + level,
            j.dump());

@@ -38,7 +38,8 @@ PrivacyDataLoad ParsePrivacyData(std::string_view text, std::string_view nameFor
                 return fail("\"regionCheckHost\": expected an http or https address");
             d.regionCheckHost = v.get<std::string>();
             // The path is the service's own; a host given with a trailing slash still works.
-            while (!d.regionCheckHost.empty() && d.regionCheckHost.back() == '/') d.regionCheckHost.pop_back();
+            while (!d.regionCheckHost.empty() && d.regionCheckHost.back() == '/')
+                d.regionCheckHost.pop_back();
         } else if (key == "regionCheckTimeout") {
             if (!v.is_number()) return fail("\"regionCheckTimeout\": expected a number");
             const double s = v.get<double>();
@@ -60,9 +61,8 @@ PrivacyDataLoad ParsePrivacyData(std::string_view text, std::string_view nameFor
 }
 
 PrivacyDataLoad LoadPrivacyDataFile(const std::string& path) {
-    return LoadDataFile<PrivacyDataLoad>(path, [](const std::string& text, const std::string& name) {
-        return ParsePrivacyData(text, name);
-    });
+    return LoadDataFile<PrivacyDataLoad>(
+        path, [](const std::string& text, const std::string& name) { return ParsePrivacyData(text, name); });
 }
 
 }  // namespace crease

@@ -16,13 +16,17 @@ namespace crease {
 
 namespace {
 
-engine::PreferenceStore& Prefs() { return engine::PreferenceStore::Current(); }
+engine::PreferenceStore& Prefs() {
+    return engine::PreferenceStore::Current();
+}
 
 void EnableAdverts() {
     if (AdManager* ads = AdManager::Instance.Get()) ads->SetEnabled(true);
 }
 
-const char* StateName(bool on) { return on ? "True" : "False"; }
+const char* StateName(bool on) {
+    return on ? "True" : "False";
+}
 
 }  // namespace
 
@@ -42,6 +46,9 @@ void PrivacyManager::Start() {
         CanUseData = prefs.GetInt(PreferenceKeys::UseData) == 1;
         AdManager::PersonalizedAds = CanUseData;
         AdManager::UserIsAdult = UserIsAdult;
+        // The stored choice holds for the analytics too: a player who declined is not tracked on
+        // any later run either.
+        SetTrackingLimit(!CanUseData);
         DestroyScreen();
         return;
     }
@@ -151,15 +158,17 @@ engine::Routine PrivacyManager::EEACheck() {
         co_await engine::Wait::NextFrame();
     } else {
         engine::WebRequestOptions options;
-        float seconds = std::isfinite(regionCheckTimeout) && regionCheckTimeout > 0.0f ? regionCheckTimeout : 10.0f;
-        options.timeout = std::chrono::milliseconds(static_cast<long long>(std::fmin(seconds, 600.0f) * 1000.0f));
+        float seconds =
+            std::isfinite(regionCheckTimeout) && regionCheckTimeout > 0.0f ? regionCheckTimeout : 10.0f;
+        options.timeout =
+            std::chrono::milliseconds(static_cast<long long>(std::fmin(seconds, 600.0f) * 1000.0f));
         options.trustedCertificatesFile = trustedCertificatesFile;
         request = engine::WebRequest::Get(regionCheckHost + RegionCheckPath, options);
         co_await engine::Wait::Until([this] { return request->IsDone(); });
         if (request->Result() != engine::WebRequestResult::Success)
             engine::Log::Info("Region check: no answer (" +
-                              std::string(engine::WebRequestResultName(request->Result())) + "): " +
-                              request->Error());
+                              std::string(engine::WebRequestResultName(request->Result())) +
+                              "): " + request->Error());
     }
 
     if (!app.Offline() && OutsideRegion(reachable, request.get())) {

@@ -23,8 +23,10 @@ class PrivacyManager : public engine::Behaviour<PrivacyManager> {
   public:
     // The path of the consent-configuration endpoint on the region service's host.
     static constexpr const char* RegionCheckPath = "/getconfig/pubvendors";
-    static constexpr const char* OutsideRegionLog = "We're not in EEA region!**************************************";
-    static constexpr const char* InsideRegionLog = "We're in EEA region!**************************************";
+    static constexpr const char* OutsideRegionLog =
+        "We're not in EEA region!**************************************";
+    static constexpr const char* InsideRegionLog =
+        "We're in EEA region!**************************************";
 
     bool autoConsent = false;
     static inline bool ConsentGiven = false;

@@ -3,6 +3,7 @@
 
 #include "consent/AdManager.h"
 #include "consent/AnalyticsClient.h"
+#include "consent/PrivacyManager.h"
 #include "flow/DeviceInfo.h"
 #include "flow/GameController.h"
 #include "flow/LevelResults.h"
@@ -37,6 +38,9 @@ void ResetRunState() {
     VibrationManager::AllowVibration = false;
     AdManager::PersonalizedAds = true;
     AdManager::UserIsAdult = true;
+    PrivacyManager::ConsentGiven = false;
+    PrivacyManager::UserIsAdult = false;
+    PrivacyManager::CanUseData = false;
     DeviceInfo::AspectRatio = 0.0f;
     DeviceInfo::DeviceWidth = 0.0f;
     AnalyticsClient::Current().ClearRun();

@@ -60,7 +60,8 @@ class Application {
     void NotifyPause(bool paused);
     bool Paused() const { return paused; }
 
-    // The engine's analytics setting: when set, analytics must not track the user.
+    // The engine's analytics setting: when set, analytics must not track the user. Set until the
+    // player's consent says otherwise.
     bool LimitUserTracking() const { return limitUserTracking; }
     void SetLimitUserTracking(bool limit) { limitUserTracking = limit; }
 
@@ -80,7 +81,7 @@ class Application {
     std::vector<std::pair<int, PauseListener>> pauseListeners;
     int nextListenerId = 1;
     bool paused = false;
-    bool limitUserTracking = false;
+    bool limitUserTracking = true;
     bool offline = true;
 };
 

@@ -152,7 +152,8 @@ TEST_F(ApplicationTest, HeadlessScreenRefusesSizesThatAreNotPositive) {
 }
 
 TEST_F(ApplicationTest, ResetGivesAFreshHeadlessInstanceWithItsDefaults) {
-    Application::Current().SetLimitUserTracking(true);
+    Application::Current().SetLimitUserTracking(false);
+    Application::Current().SetOffline(false);
     Application::Current().NotifyPause(true);
     platform->SetInternetReachable(false);
     Application::ResetCurrent();
@@ -161,7 +162,9 @@ TEST_F(ApplicationTest, ResetGivesAFreshHeadlessInstanceWithItsDefaults) {
     const Application& app = Application::Current();
     EXPECT_EQ(app.ProductName(), "Crease");
     EXPECT_EQ(app.Version(), CREASE_VERSION);
-    EXPECT_FALSE(app.LimitUserTracking());
+    // Nothing personal and no real server until the player and the front end say otherwise.
+    EXPECT_TRUE(app.LimitUserTracking());
+    EXPECT_TRUE(app.Offline());
     EXPECT_FALSE(app.Paused());
     EXPECT_TRUE(app.InternetReachable());
     EXPECT_FALSE(app.SupportsVibration());

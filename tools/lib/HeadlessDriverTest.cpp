@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -92,6 +94,37 @@ TEST(HeadlessDriver, UndoPressesTheButtonAsAPlayerWould) {
               {"--level-file", Fixture("pair.txt")});
     EXPECT_EQ(Lines(won.out), (std::vector<std::string>{"board 1: -0.5,0=4", "board 1: -0.5,0=4"}))
         << won.err;
+}
+
+TEST(HeadlessDriver, AFirstRunAsksForConsentOfflineAndThePrivacyButtonAsksAgain) {
+    Session run = Drive(
+        "frames 2\n"
+        "dump log\n"
+        "click Consent\n"
+        "click Adult\n"
+        "click ConsentPlay\n"
+        "frames 2\n"
+        "dump prefs\n"
+        "click Settings\n"
+        "frames 30\n"
+        "click Privacy\n"
+        "frames 30\n"
+        "click Consent\n"
+        "click ConsentPlay\n"
+        "frames 2\n"
+        "dump prefs\n",
+        {"--offline", "--level-file", Fixture("pair.txt")});
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    auto has = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    EXPECT_EQ(has("log info Region check: offline, no request sent"), 1) << run.out;
+    EXPECT_EQ(has("log info We're in EEA region!**************************************"), 1);
+    // Granted on the first screen, withdrawn on the second.
+    EXPECT_EQ(has("pref \"EEA Check\" int 1"), 2);
+    EXPECT_EQ(has("pref \"Use Data\" int 1"), 1);
+    EXPECT_EQ(has("pref \"Use Data\" int 0"), 1);
+    EXPECT_EQ(has("pref \"Adult\" int 1"), 2);
+    EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
 }
 
 TEST(HeadlessDriver, BadCommandsAreReportedWithTheirLineAndTheRunGoesOn) {
