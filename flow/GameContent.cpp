@@ -77,8 +77,7 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
     }
 
     PrivacyDataLoad privacy = LoadPrivacyDataFile(engine::AssetLocator::Path(PrivacyData::File));
-    if (!privacy.Ok())
-        engine::Log::Error(privacy.error + "; the consent screen uses its built-in settings");
+    if (!privacy.Ok()) engine::Log::Error(privacy.error + "; the consent screen uses its built-in settings");
     content->privacy = privacy.data;
 
     content->tileColours = TileColorData::Load(TileColorData::DefaultPath());

@@ -605,7 +605,8 @@ engine::GameObject* CreateConsentScreen(engine::World& world, const PrivacyData&
     manager->thanksStringIntro = data.thanksStringIntro;
     manager->reopened = reopened;
 
-    AddText(MakeRect(world, "Title", p, Top, {0, -110}, {800, 110}), "Your privacy", 72.0f, Palette::Ink, true);
+    AddText(MakeRect(world, "Title", p, Top, {0, -110}, {800, 110}), "Your privacy", 72.0f, Palette::Ink,
+            true);
     manager->thanksText =
         AddText(MakeRect(world, "ThanksText", p, Top, {0, -210}, {800, 70}), "", 44.0f, Palette::Ink);
     AddText(MakeRect(world, "Explanation", p, Top, {0, -365}, {800, 220}),
@@ -616,8 +617,8 @@ engine::GameObject* CreateConsentScreen(engine::World& world, const PrivacyData&
                                                -580, manager, &PrivacyManager::ToggleConsent);
     manager->ageToggle =
         MakeConsentSwitch(world, p, "Adult", "I am 16 or older", -740, manager, &PrivacyManager::ToggleAge);
-    AddText(MakeRect(world, "Note", p, Top, {0, -880}, {800, 100}),
-            "Data is used only when both are on.", 34.0f, Palette::InkSoft);
+    AddText(MakeRect(world, "Note", p, Top, {0, -880}, {800, 100}), "Data is used only when both are on.",
+            34.0f, Palette::InkSoft);
     MakeButton(world, "ConsentPlay", p, Bottom, {0, 120}, {460, 140}, "Play")
         ->onClick.AddListener(manager, &PrivacyManager::Play);
 

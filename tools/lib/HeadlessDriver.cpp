@@ -23,7 +23,8 @@ namespace crease {
 
 namespace {
 
-constexpr const char* Usage = "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline]";
+constexpr const char* Usage =
+    "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline]";
 
 }  // namespace
 

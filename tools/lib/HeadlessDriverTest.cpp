@@ -88,10 +88,11 @@ TEST(HeadlessDriver, UndoPressesTheButtonAsAPlayerWould) {
                   "board 7: -1.5,-0.5=4 -1.5,0.5=2 -0.5,-0.5=4 -0.5,0.5=2 0.5,-0.5=8 0.5,0.5=4 1.5,0.5=8"}))
         << run.err;
     // The fold that leaves one tile wins, and the win stands.
-    Session won =
-        Drive("frames 2\nclick ConsentPlay\nswipe 0.5 0 Left\nsettle\ndump board\nclick Play\nframes 30\nundo\nsettle\n"
-              "dump board\n",
-              {"--level-file", Fixture("pair.txt")});
+    Session won = Drive(
+        "frames 2\nclick ConsentPlay\nswipe 0.5 0 Left\nsettle\ndump board\nclick Play\nframes "
+        "30\nundo\nsettle\n"
+        "dump board\n",
+        {"--level-file", Fixture("pair.txt")});
     EXPECT_EQ(Lines(won.out), (std::vector<std::string>{"board 1: -0.5,0=4", "board 1: -0.5,0=4"}))
         << won.err;
 }
