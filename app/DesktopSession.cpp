@@ -15,6 +15,7 @@
 #include "engine/app/Haptics.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "tools/lib/SolverAdvice.h"
 
 namespace crease::app {
 
@@ -49,6 +50,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Create(const SessionOptions& opt
     if (options.launchGame) {
         crease::LaunchOptions launch = options.launch;
         launch.headless = false;
+        if (!launch.solve) launch.solve = crease::SolverAdvice();
         crease::LaunchGame(s->runtime->world(), launch);
     }
     // Last among the systems: the frame's drawing comes after everything else in its stage.

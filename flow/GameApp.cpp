@@ -18,6 +18,7 @@ void LaunchGame(engine::World& world, const LaunchOptions& options) {
     // state (the driver's tests play several runs) is gone.
     ResetRunState();
     engine::Random::Seed(options.seed);
+    FoldAdvisor::Install(options.solve);
 
     engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
     if (!options.prefsPath.empty()) {

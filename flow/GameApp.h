@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "flow/FoldAdvisor.h"
 
 namespace crease {
 
@@ -16,6 +17,8 @@ struct LaunchOptions {
     // When set, this one level file is the whole level catalogue.
     std::string levelFile;
     bool headless = false;
+    // The search behind the HUD's dead-end check and hints; none plays without them.
+    FoldAdvisor::Solve solve;
 };
 
 // Registers the scenes (build index 0: start-up, 1: game) and loads the start-up scene at once.

@@ -20,6 +20,7 @@
 #include "flow/PreferenceKeys.h"
 #include "flow/PreferenceText.h"
 #include "flow/ToggleButton.h"
+#include "ui/BoardCoach.h"
 #include "ui/CoinMenu.h"
 #include "ui/ConfettiBurst.h"
 #include "ui/ConnectingToOpponentPopUp.h"
@@ -247,10 +248,23 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     progress->playerPositionMarker = player;
     progress->lerpProgress = true;
 
-    // The bottom band: Undo alone, in the middle, under the thumb.
+    // The bottom band: Undo in the middle, under the thumb, Restart to its left and Hint to its
+    // right; a dead end is said just above them, where the way out is.
     engine::Button* undo =
-        MakeButton(world, "Undo", bottom, Bottom, {0, 130}, {320, 120}, "Undo", Palette::Calm);
+        MakeButton(world, "Undo", bottom, Bottom, {0, 130}, {300, 120}, "Undo", Palette::Calm);
     if (onUndo) undo->onClick.AddListener(std::move(onUndo));
+    MakeButton(world, "Restart", bottom, Bottom, {-345, 130}, {250, 120}, "Restart", Palette::Track,
+               Palette::Ink)
+        ->onClick.AddListener(OnController(&GameController::Restart));
+    engine::Button* hint = MakeButton(world, "Hint", bottom, Bottom, {345, 130}, {250, 120}, "Hint",
+                                      Palette::Track, Palette::Ink);
+    engine::RectTransform* status = MakeRect(world, "Status", bottom, Bottom, {0, 275}, {760, 96});
+    AddRoundedImage(status, Palette::Paper, false);
+    engine::Text* statusText = AddText(status, "", 46.0f, Palette::Accent, true);
+    auto* coach = canvas->gameObject()->AddComponent<BoardCoach>();
+    coach->statusPanel = status->gameObject();
+    coach->statusText = statusText;
+    hint->onClick.AddListener(coach, &BoardCoach::Hint);
     engine::Button* settings =
         MakeButton(world, "Settings", top, {1.0f, 1.0f}, {-170, -105}, {260, 100}, "Settings", Palette::Ink);
     settings->onClick.AddListener(OnController(&GameController::OpenSettings));

@@ -21,6 +21,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UISystem.h"
+#include "flow/FoldAdvisor.h"
 #include "flow/LevelResults.h"
 #include "flow/ScoreManager.h"
 
@@ -82,6 +83,9 @@ DriverSession::DriverSession(engine::Runtime& runtime, FrameRunner runFrame, std
 bool DriverSession::RunFrame(bool mayBeLast) {
     if (stopped_) return false;
     mayBeLast_ = mayBeLast;
+    // A script's frames are virtual: the advisor's answer to a board is in by the next frame, as
+    // it would be on a real clock, whatever else the machine is doing.
+    FoldAdvisor::WaitIdle();
     if (!runFrame_(FrameSeconds)) stopped_ = true;
     mayBeLast_ = true;
     return !stopped_;

@@ -17,6 +17,7 @@
 #include "engine/runtime/Runtime.h"
 #include "flow/GameApp.h"
 #include "tools/lib/DriverSession.h"
+#include "tools/lib/SolverAdvice.h"
 #include "tools/lib/TemporaryDataFolder.h"
 
 namespace crease {
@@ -114,6 +115,7 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
         launch.seed = options->seed;
         launch.levelFile = options->levelFile;
         launch.headless = true;
+        launch.solve = SolverAdvice();
         LaunchGame(runtime.world(), launch);
         DriverSession session(runtime, runtime.TickRunner(), out, err);
         session.ForwardLog(true);
