@@ -20,8 +20,10 @@ bool ParseNumber(const std::string& s, T& out) {
 const char* UsageText() {
     return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline]\n"
            "              [--screenshot FILE [--frames N]] [--script FILE] [--bench-frames N]\n"
-           "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es]\n"
-           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] < commands\n";
+           "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es] [--samples N]
+"
+           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] < commands
+";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
@@ -83,6 +85,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 !ParseNumber(v.substr(x + 1), c.height) || c.width < 64 || c.height < 64 || c.width > 16384 ||
                 c.height > 16384)
                 return fail("--size needs WIDTHxHEIGHT, each from 64 to 16384");
+        } else if (a == "--samples") {
+            if (!value(v) || !ParseNumber(v, c.samples) || c.samples < 0 || c.samples > 16)
+                return fail("--samples needs a number from 0 (no multisampling) to 16");
         } else if (a == "--gl") {
             if (!value(c.gl) || (c.gl != "core" && c.gl != "es")) return fail("--gl needs core or es");
         } else {

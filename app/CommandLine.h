@@ -9,6 +9,7 @@
 //   crease --bench-frames N         runs N frames (or the script) and prints what they cost
 //   --size WxH   the window's size (default 540x960)      --hidden    no visible window
 //   --no-vsync   do not wait for the display              --gl core|es   force a context kind
+//   --samples N  multisampled edges (default 4, 0 for none; without them where the driver has none)
 // An option's value may also be attached: --seed=7.
 #pragma once
 
@@ -33,7 +34,8 @@ struct CommandLine {
     bool hidden = false;
     bool vsync = true;
     bool offline = false;
-    std::string gl;  // "", "core" or "es"
+    int samples = 4;  // multisampling: samples a pixel, 0 for none
+    std::string gl;   // "", "core" or "es"
 };
 
 // None, with `error` naming the bad option, when the command line cannot be used.

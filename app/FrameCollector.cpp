@@ -145,7 +145,9 @@ void FrameCollector::Collect(engine::World& world, SceneList& scene, UiList& ui)
                     m.uvOffset = item.material->mainTextureOffset;
                     m.uvScale = item.material->mainTextureScale;
                     m.unlit = item.material->unlit;
+                    m.backColor = item.material->backColor;
                 }
+                m.castShadow = item.renderer && item.renderer->castShadows;
                 m.transparent = item.transparent;
                 m.layer = item.layer;
                 m.sortingOrder = item.sortingOrder;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace crease::app {
 
@@ -13,32 +14,54 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uClipFromObject;
+uniform mat4 uWorldFromObject;
 uniform mat3 uWorldNormal;
 uniform vec4 uUvTransform;  // scale, then offset
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
+out float vBack;
+out float vSide;
 void main() {
     gl_Position = uClipFromObject * vec4(aPosition, 1.0);
+    vWorld = (uWorldFromObject * vec4(aPosition, 1.0)).xyz;
     vNormal = uWorldNormal * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    // Faces of the object's own box: the one turned to -y (a card's back) and the four edges.
+    vBack = aNormal.y < -0.5 ? 1.0 : 0.0;
+    vSide = abs(aNormal.y) < 0.5 ? 1.0 : 0.0;
 }
 )";
 
 const char* const MeshFragmentSource = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
+in float vBack;
+in float vSide;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
+uniform vec4 uBackColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform float uSideShade;
+uniform float uSpecular;
 uniform float uUnlit;
 out vec4 oColor;
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
-    // Lighting happens in the engine's world space: normals and the light come from there.
-    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+    base.rgb = mix(base.rgb, uBackColor.rgb, vBack * uBackColor.a);
+    // Lighting happens in the engine's world space: normals, the light and the eye come from there.
+    vec3 n = normalize(vNormal);
+    float facing = dot(n, uToLight);
+    // Wrapped a little round the terminator, so that a card's back turned from the light still
+    // reads as paper rather than as a hole.
+    float diffuse = max((facing + 0.5) / 1.5, 0.0);
+    vec3 h = normalize(uToLight + normalize(uEye - vWorld));
+    float glint = facing > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * uSpecular : 0.0;
+    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse) * mix(1.0, uSideShade, vSide) + uLightColor * glint;
     oColor = vec4(mix(lit, base.rgb, uUnlit), base.a);
 }
 )";
@@ -93,6 +116,17 @@ BatchShape ShapeOf(const std::string& shape) {
 // A built-in rounded rectangle rounds its corners by this part of its shorter side.
 constexpr float RoundedCornerRadius = 0.22f;
 
+constexpr float BoxEdgeShade = 0.78f;
+constexpr float Specular = 0.35f;
+
+// Shadows of lifted things: how dark right under a thing that just left its surface, how far above
+// it the shadow has faded in fully, and how much it spreads and pales with the height.
+constexpr float ShadowDarkness = 0.34f;
+constexpr float ShadowFadeInLift = 0.25f;
+constexpr float ShadowSpread = 0.35f;
+// Above the surface, so that it darkens the faces it falls on, under the thing that casts it.
+constexpr float ShadowLift = 0.004f;
+
 }  // namespace
 
 Mat4 GlClipFromWorld(const CameraPass& camera) {
@@ -115,9 +149,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlProfile profile, const Renderer
     r->meshProgram = ShaderProgram::Build(profile, MeshVertexSource, MeshFragmentSource, error);
     if (!r->meshProgram.Valid()) return nullptr;
     const ShaderProgram& p = r->meshProgram;
-    r->mu = {p.Uniform("uClipFromObject"), p.Uniform("uWorldNormal"), p.Uniform("uUvTransform"),
-             p.Uniform("uColor"),          p.Uniform("uToLight"),     p.Uniform("uLightColor"),
-             p.Uniform("uAmbient"),        p.Uniform("uUnlit")};
+    r->mu = {p.Uniform("uClipFromObject"), p.Uniform("uWorldFromObject"),
+             p.Uniform("uWorldNormal"),    p.Uniform("uUvTransform"),
+             p.Uniform("uColor"),          p.Uniform("uBackColor"),
+             p.Uniform("uToLight"),        p.Uniform("uLightColor"),
+             p.Uniform("uAmbient"),        p.Uniform("uEye"),
+             p.Uniform("uSideShade"),      p.Uniform("uSpecular"),
+             p.Uniform("uUnlit")};
     p.Use();
     glUniform1i(p.Uniform("uTexture"), 0);
     if (!r->batch.Init(profile, error)) return nullptr;
@@ -222,7 +260,20 @@ void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, in
     glDisable(GL_BLEND);
     glBindSampler(0, repeatSampler);
     for (const MeshDraw& m : scene.meshes)
-        if (!m.transparent && visible(m.layer)) DrawMesh(m, clip, scene.light);
+        if (!m.transparent && visible(m.layer)) DrawMesh(m, clip, scene.light, camera.position);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glBindSampler(0, clampSampler);
+    glBindSampler(1, glyphSampler);
+    batch.Begin(clip);
+    DrawShadows(scene, scene.light, visible);
+    batch.Flush();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
 
     // See-through things back to front (after their sorting order), without writing depth, so that
     // fading tiles, sprites and the number texts blend over what lies behind them.
@@ -267,7 +318,7 @@ void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, in
             }
             glEnable(GL_CULL_FACE);
             glBindSampler(0, repeatSampler);
-            DrawMesh(scene.meshes[it.index], clip, scene.light);
+            DrawMesh(scene.meshes[it.index], clip, scene.light, camera.position);
             continue;
         }
         if (!batching) {
@@ -292,10 +343,18 @@ void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, in
     batch.ResetStats();
 }
 
-void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const DirectionalLight& light) {
+void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const DirectionalLight& light,
+                          const Vec3& eye) {
     meshProgram.Use();
     const Mat4 clipFromObject = clip * m.objectToWorld;
     glUniformMatrix4fv(mu.clipFromObject, 1, GL_FALSE, clipFromObject.m);
+    glUniformMatrix4fv(mu.worldFromObject, 1, GL_FALSE, m.objectToWorld.m);
+    glUniform4f(mu.backColor, m.backColor.r, m.backColor.g, m.backColor.b, m.backColor.a);
+    glUniform3f(mu.eye, eye.x, eye.y, eye.z);
+    // A box's edges a shade darker than its faces, so that a slab shows its thickness whichever way
+    // the light falls; a glint only where the material is lit.
+    glUniform1f(mu.sideShade, m.mesh == MeshKind::Box ? BoxEdgeShade : 1.0f);
+    glUniform1f(mu.specular, m.unlit ? 0.0f : Specular);
     float normal[9];
     NormalMatrix(m.objectToWorld, normal);
     glUniformMatrix3fv(mu.worldNormal, 1, GL_FALSE, normal);
@@ -313,6 +372,65 @@ void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const Directional
     meshes->Get(m.mesh).Draw();
     glFrontFace(GL_CCW);
     ++stats.meshes;
+}
+
+void GlRenderer::DrawShadows(const SceneList& scene, const DirectionalLight& light,
+                             const std::function<bool(int)>& visible) {
+    // The surface is the top of the lowest shadow caster (the tiles lying on the board); what
+    // rises above it casts a soft shadow along the light onto it.
+    const Vec3 unitCorners[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f},
+                                 {-0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                                 {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
+    float surface = 1e30f;
+    for (const MeshDraw& m : scene.meshes) {
+        if (!m.castShadow || m.transparent || !visible(m.layer)) continue;
+        float top = -1e30f;
+        for (const Vec3& c : unitCorners) top = std::max(top, m.objectToWorld.MultiplyPoint3x4(c).y);
+        surface = std::min(surface, top);
+    }
+    if (surface > 1e29f) return;
+    Vec3 along = light.direction.Normalized();
+    // A light skimming the surface (or from below) would throw shadows to the horizon; straight
+    // down is the sound limit.
+    if (along.y > -0.3f) along = Vec3{along.x, -0.3f, along.z}.Normalized();
+    const float planeY = surface + ShadowLift;
+    batch.SetTextures(textures.White().Id(), GlyphTexture(fonts.Regular()).Id());
+    for (const MeshDraw& m : scene.meshes) {
+        if (!m.castShadow || m.transparent || !visible(m.layer)) continue;
+        float low = 1e30f;
+        for (const Vec3& c : unitCorners) low = std::min(low, m.objectToWorld.MultiplyPoint3x4(c).y);
+        const float lift = low - surface;
+        if (lift <= 0.01f) continue;
+        const float fade = std::min(lift / ShadowFadeInLift, 1.0f);
+        const float darkness = ShadowDarkness * fade * fade / (1.0f + lift);
+        // The footprint of the thing's middle slice, thrown along the light onto the surface.
+        Vec3 footprint[4];
+        Vec3 middle;
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 c = unitCorners[i] + Vec3{0.0f, 0.5f, 0.0f};
+            const Vec3 p = m.objectToWorld.MultiplyPoint3x4(c);
+            const float t = (p.y - planeY) / -along.y;
+            footprint[i] = p + along * t;
+            middle += footprint[i] * 0.25f;
+        }
+        // Three nested layers, each a little wider and as faint: a penumbra that widens with the
+        // height.
+        for (int layer = 0; layer < 3; ++layer) {
+            const float grow = 0.92f + (0.12f + ShadowSpread * lift) * static_cast<float>(layer);
+            Vec3 corners[4];
+            for (int i = 0; i < 4; ++i) corners[i] = middle + (footprint[i] - middle) * grow;
+            const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            QuadLook look;
+            look.color = Color(0.05f, 0.05f, 0.1f, darkness / 3.0f * (layer == 0 ? 1.4f : 0.8f));
+            look.shape = BatchShape::Rounded;
+            look.cornerRadius = 0.3f;
+            const float w = (corners[1] - corners[0]).Magnitude(), h = (corners[3] - corners[0]).Magnitude();
+            look.aspect = h > 0 ? w / h : 1.0f;
+            if (w < 1e-4f || h < 1e-4f) break;
+            batch.AddQuad(corners, uv, uv, look);
+            ++stats.quads;
+        }
+    }
 }
 
 void GlRenderer::DrawSprite(const SpriteDraw& s) {

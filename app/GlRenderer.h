@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -58,7 +59,9 @@ class GlRenderer {
     GlRenderer(const RendererOptions& options)
         : textures(options.assetRoot), fonts(options.fonts, options.assetRoot) {}
     void DrawCamera(const SceneList& scene, const CameraPass& camera, int width, int height);
-    void DrawMesh(const MeshDraw& mesh, const Mat4& clip, const DirectionalLight& light);
+    void DrawMesh(const MeshDraw& mesh, const Mat4& clip, const DirectionalLight& light, const Vec3& eye);
+    void DrawShadows(const SceneList& scene, const DirectionalLight& light,
+                     const std::function<bool(int)>& visible);
     void DrawSprite(const SpriteDraw& sprite);
     void DrawWorldText(const WorldTextDraw& text);
     void DrawUiItem(const UiDraw& item);
@@ -67,7 +70,8 @@ class GlRenderer {
     GlProfile profile = GlProfile::Core;
     ShaderProgram meshProgram;
     struct MeshUniforms {
-        GLint clipFromObject, worldNormal, uvTransform, color, toLight, lightColor, ambient, unlit;
+        GLint clipFromObject, worldFromObject, worldNormal, uvTransform, color, backColor, toLight,
+            lightColor, ambient, eye, sideShade, specular, unlit;
     } mu{};
     QuadBatch batch;
     std::unique_ptr<MeshLibrary> meshes;

@@ -153,6 +153,82 @@ TEST_F(GlRendererTest, TheLitTopOfABoxIsBrighterThanItsSidesSoBoxesReadAs3D) {
     EXPECT_GT(front.r, 30) << "the side facing away from the light still gets ambient light";
 }
 
+// Two tiles of one colour seen from above, one tipped towards the light and one away from it: the
+// shade follows the turn, and a tile lying flat under the board's light keeps its own colour.
+TEST_F(GlRendererTest, ATileTurnedTowardsTheLightIsBrighterThanOneTurnedAway) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    scene.light.direction = Vec3(0, -0.75f, 0.66f).Normalized();  // from the front (-z) and above
+    MeshDraw tile;
+    tile.color = Color(0.24f, 0.58f, 0.74f, 1);
+    // Tipped about x: -40 degrees turns the top face towards -z, the light's side.
+    for (float tip : {40.0f, -40.0f, 0.0f}) {
+        tile.objectToWorld = Mat4::TRS({tip > 0 ? -1.2f : (tip < 0 ? 1.2f : 0.0f), 0, tip == 0 ? -1.8f : 0},
+                                       Quat::Euler(tip, 0, 0), {1, 0.1f, 1});
+        scene.meshes.push_back(tile);
+    }
+    Draw(scene);
+    auto at = [&](Vec3 p) {
+        Mat4 clip = scene.cameras[0].projection * scene.cameras[0].worldToCamera;
+        Vec3 n = clip.MultiplyPoint(p);
+        return At(static_cast<int>((n.x * 0.5f + 0.5f) * width),
+                  static_cast<int>((n.y * 0.5f + 0.5f) * height));
+    };
+    Rgba towards = at({1.2f, 0.1f, 0}), away = at({-1.2f, 0.1f, 0}), flat = at({0, 0.05f, -1.8f});
+    EXPECT_GT(towards.b, away.b + 40) << "towards " << towards.b << " away " << away.b;
+    EXPECT_GT(away.b, 60) << "a face turned away keeps the ambient light";
+    EXPECT_NEAR(flat.b, 0.74f * 255, 30) << "lying flat it shows about its own colour";
+}
+
+// A tile turned over shows the back colour of its material, as a card shows its back; without a
+// back colour every face shows the material's colour.
+TEST_F(GlRendererTest, ATileTurnedOverShowsItsBackColour) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    MeshDraw tile;
+    tile.color = Color(1, 0, 0, 1);
+    tile.backColor = Color(0, 1, 0, 1);
+    tile.unlit = true;
+    tile.objectToWorld = Mat4::TRS({}, Quat::Euler(0, 0, 180), {2, 0.1f, 2});
+    scene.meshes.push_back(tile);
+    Draw(scene);
+    Rgba c = At(width / 2, height / 2);
+    EXPECT_GT(c.g, 200);
+    EXPECT_LT(c.r, 40);
+    scene.meshes[0].objectToWorld = Mat4::Scale({2, 0.1f, 2});
+    Draw(scene);
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2))) << "face up it shows its front";
+    scene.meshes[0].objectToWorld = Mat4::TRS({}, Quat::Euler(0, 0, 180), {2, 0.1f, 2});
+    scene.meshes[0].backColor = Color(0, 0, 0, 0);
+    Draw(scene);
+    EXPECT_TRUE(IsRed(At(width / 2, height / 2))) << "no back colour: the material's own";
+}
+
+// A tile lifted off the board darkens the board beside and under it along the light; lying on it,
+// it throws no shadow at all.
+TEST_F(GlRendererTest, ALiftedTileDarkensWhatLiesUnderItAndARestingOneDoesNot) {
+    SceneList scene;
+    scene.cameras.push_back(TopDownCamera(true));
+    scene.light.direction = Vec3(0, -1, 0);
+    MeshDraw board;
+    board.color = Color(1, 1, 1, 1);
+    board.unlit = true;
+    board.castShadow = true;
+    board.objectToWorld = Mat4::TRS({0, -0.05f, 0}, Quat::Identity(), {4, 0.1f, 6});
+    scene.meshes.push_back(board);
+    MeshDraw tile = board;
+    tile.color = Color(1, 0, 0, 1);
+    tile.objectToWorld = Mat4::TRS({-0.4f, 0.05f, 0}, Quat::Identity(), {0.8f, 0.1f, 0.8f});
+    scene.meshes.push_back(tile);
+    Draw(scene);
+    const int edgeX = width / 2 + 2, y = height / 2;  // just beside the tile, on the board
+    EXPECT_GT(At(edgeX, y).g, 245) << "resting: no shadow";
+    scene.meshes[1].objectToWorld = Mat4::TRS({-0.4f, 0.6f, 0}, Quat::Identity(), {0.8f, 0.1f, 0.8f});
+    Draw(scene);
+    EXPECT_LT(At(edgeX, y).g, 235) << "lifted: its soft shadow reaches past its edge";
+    EXPECT_GT(At(width - 4, y).g, 245) << "far away the board is as bright as before";
+}
+
 TEST_F(GlRendererTest, AQuadShowsItsFrontToTheCameraAndIsCulledFromBehind) {
     SceneList scene;
     CameraPass cam;

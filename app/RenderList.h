@@ -41,9 +41,9 @@ struct DirectionalLight {
                    0.5566704f};  // the way the light travels: a sun turned (50, -30, 0)
     Color color{1.0f, 0.957f, 0.839f, 1.0f};
     // With the light from 50 degrees above, a face turned up shows nearly its own colour, faces
-    // turned away keep a quarter of it.
-    float intensity = 0.95f;
-    Color ambient{0.25f, 0.25f, 0.27f, 1.0f};
+    // turned away keep half of it (the diffuse term wraps half-way round the terminator).
+    float intensity = 0.6f;
+    Color ambient{0.48f, 0.48f, 0.5f, 1.0f};
 };
 
 struct MeshDraw {
@@ -55,6 +55,9 @@ struct MeshDraw {
     Vec2 uvScale{1, 1};
     bool transparent = false;
     bool unlit = false;
+    // The colour of a box's local -y face; alpha 0 for none (see engine::Material::backColor).
+    Color backColor{0, 0, 0, 0};
+    bool castShadow = false;
     int layer = 0;
     int sortingOrder = 0;
     int sequence = 0;  // ties among equal orders and depths keep this order

@@ -54,7 +54,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     std::unique_ptr<Window> w(new Window());
     std::string problems;
+    // Each context is tried with multisampling first and then without it.
+    std::vector<std::pair<GlContextRequest, int>> attempts;
     for (const GlContextRequest& request : options.contexts) {
+        if (options.samples > 1) attempts.push_back({request, options.samples});
+        attempts.push_back({request, 0});
+    }
+    for (const auto& [request, wantSamples] : attempts) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile == GlProfile::Core
                                                              ? SDL_GL_CONTEXT_PROFILE_CORE
@@ -67,18 +73,22 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, wantSamples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, wantSamples > 1 ? wantSamples : 0);
+        const std::string attempt =
+            Describe(request) + (wantSamples > 1 ? " with " + std::to_string(wantSamples) + " samples" : "");
 
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
         SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
         if (!window) {
-            problems += "\n  " + Describe(request) + ": no window (" + SDL_GetError() + ")";
+            problems += "\n  " + attempt + ": no window (" + SDL_GetError() + ")";
             continue;
         }
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (!context) {
-            problems += "\n  " + Describe(request) + ": " + SDL_GetError();
+            problems += "\n  " + attempt + ": " + SDL_GetError();
             SDL_DestroyWindow(window);
             continue;
         }
@@ -87,9 +97,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         int version = epoxy_gl_version();
         bool wantDesktop = request.profile == GlProfile::Core;
         if (desktop != wantDesktop || version < request.major * 10 + request.minor) {
-            problems += "\n  " + Describe(request) + ": the driver gave version " +
-                        std::to_string(version / 10) + "." + std::to_string(version % 10) +
-                        (desktop ? "" : " ES");
+            problems += "\n  " + attempt + ": the driver gave version " + std::to_string(version / 10) + "." +
+                        std::to_string(version % 10) + (desktop ? "" : " ES");
             SDL_GL_DeleteContext(context);
             SDL_DestroyWindow(window);
             continue;
@@ -101,6 +110,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         w->context = context;
         w->profile = request.profile;
         w->glVersion = version;
+        int buffers = 0, got = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+        w->samples = buffers > 0 ? got : 0;
+        if (w->samples > 1 && request.profile == GlProfile::Core) glEnable(GL_MULTISAMPLE);
         const GLubyte* renderer = glGetString(GL_RENDERER);
         w->rendererName = renderer ? reinterpret_cast<const char*>(renderer) : "";
         // Vsync paces the loop where the display offers it; without it the loop sleeps to the

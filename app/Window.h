@@ -26,6 +26,9 @@ struct WindowOptions {
     int height = 960;
     bool hidden = false;
     bool vsync = true;
+    // Multisampled edges: this many samples a pixel where the driver offers them; a context that
+    // cannot have them is made again without, so the window opens either way.
+    int samples = 4;
     // Tried in order; the first context that the driver creates and that reports at least the
     // requested version wins.
     std::vector<GlContextRequest> contexts = {{GlProfile::Core, 3, 3}, {GlProfile::Es, 3, 0}};
@@ -47,6 +50,8 @@ class Window {
     int GlVersion() const { return glVersion; }
     const std::string& Renderer() const { return rendererName; }
     bool HasVsync() const { return vsync; }
+    // Samples a pixel of the default framebuffer: 0 without multisampling.
+    int Samples() const { return samples; }
 
     // Sizes in window units (what SDL's mouse events use) and in drawable pixels (what GL draws).
     int WindowWidth() const;
@@ -71,6 +76,7 @@ class Window {
     GlProfile profile = GlProfile::Core;
     int glVersion = 0;
     bool vsync = false;
+    int samples = 0;
     std::string rendererName;
 };
 

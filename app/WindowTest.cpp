@@ -39,6 +39,30 @@ TEST(Window, FallsBackToOpenGlEsWhenTheCoreProfileIsMissing) {
     EXPECT_GE(w->GlVersion(), 30);
 }
 
+// Multisampling where the driver has it; a sample count no driver offers still opens a window,
+// without it, and the renderer draws in it.
+TEST(Window, MultisamplesWhereOfferedAndFallsBackCleanlyWhereNot) {
+    std::string error;
+    auto w = Window::Create(Hidden(), &error);
+    ASSERT_NE(w, nullptr) << error;
+    EXPECT_TRUE(w->Samples() == 0 || w->Samples() >= 2) << w->Samples();
+    WindowOptions o = Hidden();
+    o.samples = 1024;
+    auto fallback = Window::Create(o, &error);
+    ASSERT_NE(fallback, nullptr) << error;
+    EXPECT_LT(fallback->Samples(), 1024);
+    auto r = GlRenderer::Create(fallback->Profile(), RendererOptions{}, &error);
+    ASSERT_NE(r, nullptr) << error;
+    SceneList scene;
+    CameraPass cam;
+    cam.background = Color(0, 1, 0, 1);
+    scene.cameras.push_back(cam);
+    r->Render(scene, {}, fallback->DrawableWidth(), fallback->DrawableHeight());
+    std::vector<std::uint8_t> px = r->ReadPixels(fallback->DrawableWidth(), fallback->DrawableHeight());
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(Window, RefusesClearlyWhenNoContextCanBeHad) {
     WindowOptions o = Hidden();
     o.contexts = {{GlProfile::Core, 9, 9}, {GlProfile::Es, 9, 0}};

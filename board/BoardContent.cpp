@@ -20,6 +20,7 @@
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 
@@ -142,7 +143,7 @@ engine::GameObject* CreateTileTemplate(engine::World& world, const std::shared_p
     behaviour->number = number;
     behaviour->tileMaterial = material;
     behaviour->tileColorData = colours;
-    tile->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Box, TileMeshSize);
+    tile->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Box, TileMeshSize)->castShadows = true;
     tile->AddComponent<engine::BoxCollider>()->size = TileColliderSize;
     engine::GameObject* text = world.CreateObject("Text", &tile->transform);
     text->transform.SetLocalPosition({0.0f, TextHeightAboveTile, 0.0f});
@@ -179,6 +180,15 @@ BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData>
     scene.raycastPlane->SetLayer(engine::Layers::NameToLayer("Raycast Only"));
     scene.raycastPlane->transform.SetPosition({0.0f, -0.1f, 0.0f});
     scene.raycastPlane->AddComponent<engine::BoxCollider>()->size = {500.0f, 0.02f, 500.0f};
+    // The sun: from the front and above, so that a tile lying flat shows its own colour (the
+    // renderer's ambient and this light's share add up to it) and one turning towards the eye
+    // brightens, then darkens as its face turns away.
+    scene.light = world.CreateObject("Directional Light");
+    scene.light->transform.SetPosition(LightPosition);
+    scene.light->transform.LookAt({0.0f, 0.0f, 0.0f});
+    auto* sun = scene.light->AddComponent<engine::Light>();
+    sun->color = engine::Color::FromHex(0xFFF8EC);
+    sun->intensity = LightIntensity;
     scene.flipCurve = FlipCurve();
     scene.invalidFlipCurve = InvalidFlipCurve();
     return scene;

@@ -76,6 +76,9 @@ inline constexpr float CameraPitch = 64.0f;
 inline constexpr float CameraFieldOfView = 30.0f;
 // The share of the screen's height that the HUD keeps at the top and at the bottom for itself.
 inline constexpr float HudBandShare = 230.0f / 1920.0f;
+// The scene's light: where it stands (it looks at the origin) and how strong it is.
+inline constexpr engine::Vec3 LightPosition{1.5f, 10.0f, -9.0f};
+inline constexpr float LightIntensity = 0.62f;
 // How long a merge effect stays before it removes itself; its fades take half a second.
 inline constexpr float MergeEffectLifetime = 1.0f;
 
@@ -85,6 +88,7 @@ struct BoardScene {
     engine::GameObject* mergeEffectTemplate = nullptr;  // "MergeEffect": a template
     engine::GameObject* pivot = nullptr;                // "Pivot", at the origin
     engine::GameObject* raycastPlane = nullptr;         // "RaycastPlane", on the layer "Raycast Only"
+    engine::GameObject* light = nullptr;                // "Directional Light", aimed at the origin
     std::shared_ptr<TileColorData> tileColorData;
     engine::AnimationCurve flipCurve;
     engine::AnimationCurve invalidFlipCurve;

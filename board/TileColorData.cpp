@@ -39,9 +39,11 @@ constexpr std::array<BuiltInColour, TileColorData::MinimumEntries> BuiltInColour
 
 engine::MaterialPtr MakeTileMaterial(const std::string& name, engine::Color colour, bool unlit) {
     engine::MaterialPtr material = engine::Material::Create("Tile " + name, colour);
-    // Flat colours keep the contrast the palette was chosen for; shading would darken the numbers'
-    // background unevenly.
+    // The scene's light is tuned so that a tile lying flat shows its colour as chosen (the numbers'
+    // contrast was chosen against it); only a turning tile changes shade. The back of a tile is the
+    // card's: paper with a hint of its colour, so that a fold reads as a card turning over.
     material->unlit = unlit;
+    material->backColor = engine::Color::Lerp(colour, TileColorData::CardBack, 0.8f).WithAlpha(1.0f);
     return material;
 }
 
@@ -76,7 +78,7 @@ std::optional<TileColorData> TileColorData::Parse(std::string_view text, std::st
         error = name + ": expected a JSON object with a \"tileColors\" array";
         return std::nullopt;
     }
-    bool unlit = true;
+    bool unlit = false;
     if (auto it = root.find("unlit"); it != root.end()) {
         if (!it->is_boolean()) {
             error = name + ": \"unlit\" must be true or false";
@@ -148,7 +150,7 @@ std::shared_ptr<TileColorData> TileColorData::Load(const std::string& path) {
 std::shared_ptr<TileColorData> TileColorData::BuiltIn() {
     auto data = std::make_shared<TileColorData>();
     for (const BuiltInColour& c : BuiltInColours)
-        data->tileColors.push_back(MakeTileMaterial(c.name, engine::Color::FromHex(c.rgb), true));
+        data->tileColors.push_back(MakeTileMaterial(c.name, engine::Color::FromHex(c.rgb), false));
     return data;
 }
 

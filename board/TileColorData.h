@@ -19,6 +19,8 @@ class TileColorData {
   public:
     // The merge reads entries 1 to 10 (the materials of 4 to 2048), and a board shows 2 as well.
     static constexpr std::size_t MinimumEntries = 11;
+    // The paper of the tiles' backs, which every tile's back takes most of its colour from.
+    static constexpr engine::Color CardBack = engine::Color::FromHex(0xF7F3EA);
 
     std::vector<engine::MaterialPtr> tileColors;
 

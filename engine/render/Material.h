@@ -26,6 +26,9 @@ class Material {
     bool transparent = false;
     // Lit materials are shaded by the scene's light; unlit ones show their colour flat.
     bool unlit = false;
+    // A box drawn with this material shows its face turned to local -y in this colour (the back of
+    // a card); alpha 0 keeps the material's colour on every face.
+    Color backColor = Color(0, 0, 0, 0);
 
     static std::shared_ptr<Material> Create(std::string name, Color c = Color::White()) {
         return std::make_shared<Material>(std::move(name), c);

@@ -6,6 +6,7 @@ namespace engine {
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : Behaviour<MeshRenderer, Renderer>(o), mesh(o.mesh), size(o.size), sharedMaterial(o.sharedMaterial) {
     sortingOrder = o.sortingOrder;
+    castShadows = o.castShadows;
 }
 
 bool MeshRenderer::OwnsMaterial() const {

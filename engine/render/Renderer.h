@@ -12,6 +12,9 @@ class Renderer : public Component {
     // Among transparent drawables, a higher order is drawn later (on top); depth decides within
     // one order. Opaque meshes ignore it, the depth buffer orders them.
     int sortingOrder = 0;
+    // Whether the front end darkens what lies under this drawable when it is lifted off the
+    // surface it rests on (a tile turning over in a fold).
+    bool castShadows = false;
 };
 
 }  // namespace engine
