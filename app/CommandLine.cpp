@@ -20,10 +20,8 @@ bool ParseNumber(const std::string& s, T& out) {
 const char* UsageText() {
     return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline]\n"
            "              [--screenshot FILE [--frames N]] [--script FILE] [--bench-frames N]\n"
-           "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es] [--samples N]
-"
-           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] < commands
-";
+           "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es] [--samples N]\n"
+           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] < commands\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
