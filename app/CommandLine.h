@@ -34,8 +34,8 @@ struct CommandLine {
     bool hidden = false;
     bool vsync = true;
     bool offline = false;
-    int samples = 4;  // multisampling: samples a pixel, 0 for none
-    std::string gl;   // "", "core" or "es"
+    int samples = -1;  // multisampling: samples a pixel, 0 for none, -1 for the window's default
+    std::string gl;    // "", "core" or "es"
 };
 
 // None, with `error` naming the bad option, when the command line cannot be used.

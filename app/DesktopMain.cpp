@@ -119,7 +119,7 @@ int DesktopMain(int argc, char** argv) {
     so.window.hidden = options->hidden;
     // Runs that are not played run as fast as they can.
     so.window.vsync = interactive && options->vsync;
-    so.window.samples = options->samples;
+    if (options->samples >= 0) so.window.samples = options->samples;
     if (options->gl == "core") so.window.contexts = {{GlProfile::Core, 3, 3}};
     if (options->gl == "es") so.window.contexts = {{GlProfile::Es, 3, 0}};
     so.launch.prefsPath = options->prefsPath;

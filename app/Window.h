@@ -20,6 +20,15 @@ struct GlContextRequest {
     int minor = 3;
 };
 
+// Mesa's software rasteriser never frees a multisampled window's buffers (a megabyte or so each,
+// gone when the process ends), which the sanitizer build's leak checker rightly reports; that
+// build draws without multisampling so that it keeps checking everything else, Mesa included.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int DefaultSamples = 0;
+#else
+inline constexpr int DefaultSamples = 4;
+#endif
+
 struct WindowOptions {
     std::string title = "Crease";
     int width = 540;  // window units; the drawable may hold more pixels on a high-DPI screen
@@ -28,7 +37,7 @@ struct WindowOptions {
     bool vsync = true;
     // Multisampled edges: this many samples a pixel where the driver offers them; a context that
     // cannot have them is made again without, so the window opens either way.
-    int samples = 4;
+    int samples = DefaultSamples;
     // Tried in order; the first context that the driver creates and that reports at least the
     // requested version wins.
     std::vector<GlContextRequest> contexts = {{GlProfile::Core, 3, 3}, {GlProfile::Es, 3, 0}};
