@@ -268,6 +268,13 @@ void GameController::ShowPrivacySettings() {
     world().Instantiate(privacyMenuPrefab.Get());
 }
 
+void GameController::OpenLevelSelect() {
+    GameController* instance = Instance.Get();
+    if (!instance) instance = this;
+    if (!instance->levelSelect) instance->levelSelect = world().Instantiate(levelSelectPrefab.Get());
+    ClickFeedback(VibrationType::Selection);
+}
+
 void GameController::OpenSettings() {
     GameController* instance = Instance.Get();
     if (!instance) instance = this;

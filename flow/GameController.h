@@ -53,6 +53,8 @@ class GameController : public engine::Behaviour<GameController> {
     std::shared_ptr<GameSettingsData> settingsData = std::make_shared<GameSettingsData>();
     std::shared_ptr<LevelsData> levelsData = std::make_shared<LevelsData>();
     engine::Ref<engine::GameObject> settingsMenu;
+    engine::Ref<engine::GameObject> levelSelectPrefab;
+    engine::Ref<engine::GameObject> levelSelect;
     engine::RoutineHandle gameOverCoroutine;
     bool launchedApp = false;
 
@@ -75,6 +77,8 @@ class GameController : public engine::Behaviour<GameController> {
 
     // --- the settings screen, toggles and outside links ---
     void ShowPrivacySettings();
+    // The start screen's level select; one at a time.
+    void OpenLevelSelect();
     void OpenSettings();
     void CloseSettings();
     void ToggleSettings(engine::GameObject* button);

@@ -82,6 +82,7 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
     controller->levelsData = levels;
     controller->fadeOutPrefab = ui::CreateFadeTemplate(world);
     controller->settingsMenuPrefab = ui::CreateSettingsMenuTemplate(world, levelPicker);
+    controller->levelSelectPrefab = ui::CreateLevelPickerTemplate(world, true);
     controller->levelCompleteConfettiPrefab = ui::CreateConfettiTemplate(world);
 
     ui::CreateStartScreen(world);

@@ -3,6 +3,7 @@
 
 #include "board/UndoMove.h"
 #include "engine/core/World.h"
+#include "flow/GameController.h"
 #include "flow/LevelResults.h"
 #include "flow/ScoreManager.h"
 
@@ -16,11 +17,21 @@ std::string FoldCounter::Format(int folds, int par) {
 
 void FoldCounter::Start() {
     par = LevelResults::ParOfLevel(ScoreManager::Level);
+    startSubscription = GameController::OnStartGameEvent.Add([this] { roundStarted = true; }, this);
+    // A round that starts by itself has started before the HUD's first frame.
+    if (GameController* c = GameController::Instance.Get();
+        c && c->settingsData && c->settingsData->autoStart)
+        roundStarted = true;
+}
+
+void FoldCounter::OnDestroy() {
+    GameController::OnStartGameEvent.Remove(startSubscription);
 }
 
 void FoldCounter::Update() {
     engine::Text* label = text.Get();
     if (!label) return;
+    if (!roundStarted) return;
     if (!undo) undo = world().FindObjectOfType<UndoMove>();
     const int folds = LevelResults::Folds(undo.Get());
     if (folds == shownFolds) return;

@@ -2,6 +2,7 @@
 // the counter always says how far the board in play is from its start.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -21,11 +22,15 @@ class FoldCounter : public engine::Behaviour<FoldCounter> {
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     engine::Ref<UndoMove> undo;
     int par = 0;
     int shownFolds = -1;
+    // Blank over the start screen, whose title takes the same place; shown once the round starts.
+    bool roundStarted = false;
+    std::uint64_t startSubscription = 0;
 };
 
 }  // namespace crease

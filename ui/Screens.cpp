@@ -184,6 +184,13 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::Text* captionText = AddText(caption, "", 44.0f, Palette::Ink);
     landscapeAt(caption, {0.81f, 0.5f}, {0, 110});
 
+    // The level select, beside Play: every level reached, with its stars.
+    engine::Button* levelSelect =
+        MakeButton(world, "LevelSelect", bottom, Bottom, {390, 320}, {220, 160}, "Levels", Palette::Calm);
+    levelSelect->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
+    levelSelect->onClick.AddListener(OnController(&GameController::OpenLevelSelect));
+    landscapeAt(levelSelect->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -210});
+
     engine::Button* play = MakeButton(world, "Play", bottom, Bottom, {0, 320}, {480, 160}, "Play");
     play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
     landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
@@ -314,27 +321,48 @@ CoinMenu* CreateCoinCounter(engine::World& world) {
     return menu;
 }
 
-engine::GameObject* CreateLevelPickerTemplate(engine::World& world) {
-    engine::Canvas* canvas = MakeCanvas(world, "Level Picker", 20, true);
+engine::GameObject* CreateLevelPickerTemplate(engine::World& world, bool levelSelect) {
+    engine::Canvas* canvas = MakeCanvas(world, levelSelect ? "Level Select" : "Level Picker", 20, true);
     engine::Transform* root = &canvas->transform();
     AddBackdrop(world, root);
     engine::RectTransform* panel = AddPanel(world, root, {1000, 1800});
     AddText(MakeRect(world, "Title", &panel->transform(), Top, {0, -95}, {900, 120}), "Levels", 80.0f,
             Palette::Ink, true);
     // The picker lays its buttons out from the grid's top edge down, a row of five every 180 units;
-    // shrunk by a fifth, the nine rows of the catalogue fit the card under the title.
+    // shrunk by a fifth, nine rows fit the card between the title and Back, and the picker shrinks
+    // a longer catalogue further to the grid's height.
     engine::RectTransform* buttons =
-        MakeRect(world, "Buttons", &panel->transform(), Top, {0, -270}, {900, 1100});
+        MakeRect(world, "Buttons", &panel->transform(), Top, {0, -250}, {900, 1660});
     buttons->SetPivot({0.5f, 1.0f});
     buttons->transform().SetLocalScale({0.8f, 0.8f, 1.0f});
-    engine::Button* levelButton =
-        MakeButton(world, "LevelButton", &buttons->transform(), Top, {0, 0}, {140, 140}, "0", Palette::Calm);
+    buttons->SetSizeDelta({900, 1660});
+    engine::Button* levelButton = MakeButton(world, "LevelButton", &buttons->transform(), Top, {0, -80},
+                                             {150, 150}, "0", Palette::Calm);
+    if (levelSelect) {
+        // The number above, the board's best stars below: all three dim, the earned ones gold.
+        auto* label = levelButton->gameObject()->GetComponentInChildren<engine::Text>(true);
+        label->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 16});
+        engine::RectTransform* stars =
+            MakeRect(world, "Stars", &levelButton->transform(), Bottom, {0, 28}, {126, 44});
+        for (const auto& [name, colour] :
+             {std::pair{"All", Palette::Paper.WithAlpha(0.35f)}, std::pair{"Earned", Palette::Gold}}) {
+            engine::Text* row =
+                AddText(MakeStretch(world, name, &stars->transform()), "", 40.0f, colour, true);
+            row->alignment = engine::TextAnchor::MiddleLeft;
+        }
+    }
     engine::Button* back =
         MakeButton(world, "Back", &panel->transform(), Bottom, {0, 110}, {360, 120}, "Back");
     back->onClick.AddListener(canvas, std::function<void(engine::Canvas&)>(
                                           [](engine::Canvas& c) { c.world().Destroy(c.gameObject()); }));
     auto* picker = canvas->gameObject()->AddComponent<LevelPickerMenu>();
     picker->templateButton = levelButton->gameObject();
+    if (levelSelect) {
+        picker->lockBeyondHighest = true;
+        picker->currentColor = Palette::Accent;
+        picker->lockedColor = Palette::Track;
+        picker->lockedLabelColor = Palette::InkSoft;
+    }
     return canvas->gameObject();
 }
 

@@ -42,7 +42,9 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo);
 CoinMenu* CreateCoinCounter(engine::World& world);
 
 // Templates.
-engine::GameObject* CreateLevelPickerTemplate(engine::World& world);
+// The level picker; as the player's level select (`levelSelect`) it shows stars and locks the levels
+// beyond the highest reached.
+engine::GameObject* CreateLevelPickerTemplate(engine::World& world, bool levelSelect = false);
 // Sound and Vibrate toggles, Rate, Privacy, Facebook, Instagram, Reset (erases all progress), Close, and
 // Levels (held for a second, it opens `levelPickerTemplate`).
 engine::GameObject* CreateSettingsMenuTemplate(engine::World& world, engine::GameObject* levelPickerTemplate);

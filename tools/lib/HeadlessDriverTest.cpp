@@ -249,3 +249,48 @@ TEST(HeadlessDriver, ReplayingTheSolversSolutionWinsTheLevel) {
 
 }  // namespace
 }  // namespace crease
+
+namespace crease {
+namespace {
+
+bool Has(const std::string& text, const std::string& line) {
+    return text.find(line + "\n") != std::string::npos;
+}
+
+TEST(HeadlessDriver, TheLevelSelectReplaysAFinishedLevelLocksTheRestAndBestsOutliveTheRun) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("crease-driver-test-select-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string prefs = (folder / "prefs.sqlite").string();
+    // The shipped catalogue's first level, won at par: three stars, and level 2 reached.
+    Session first = Drive(
+        "click Play\nsettle\nswipe 0.5 0 Left\nsettle\nframes 400\n"
+        "dump state\n"
+        // Level 3 is beyond the highest reached: its button does nothing.
+        "click LevelSelect\nframes 30\nclick 3\nframes 60\ndump state\n"
+        // Level 1 was finished: it can be played again.
+        "click 1\nframes 60\ndump state\ndump prefs\n",
+        {"--prefs", prefs});
+    EXPECT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> states = [&] {
+        std::vector<std::string> s;
+        for (const std::string& l : Lines(first.out))
+            if (l.rfind("state ", 0) == 0) s.push_back(l.substr(0, l.find(" coins")));
+        return s;
+    }();
+    EXPECT_EQ(states, (std::vector<std::string>{"state level=2", "state level=2", "state level=1"}))
+        << first.err;
+    EXPECT_TRUE(Has(first.out, "pref \"Best Stars 1\" int 3")) << first.out;
+    EXPECT_TRUE(Has(first.out, "pref \"Highest Level\" int 2")) << first.out;
+
+    // The next run keeps the best and the highest level, though the level to play went back to 1.
+    Session second = Drive("dump prefs\n", {"--prefs", prefs});
+    EXPECT_TRUE(Has(second.out, "pref \"Best Stars 1\" int 3")) << second.out;
+    EXPECT_TRUE(Has(second.out, "pref \"Best Folds 1\" int 1")) << second.out;
+    EXPECT_TRUE(Has(second.out, "pref \"Highest Level\" int 2")) << second.out;
+    EXPECT_TRUE(Has(second.out, "pref \"Level\" int 1")) << second.out;
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace crease
