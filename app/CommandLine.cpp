@@ -18,10 +18,12 @@ bool ParseNumber(const std::string& s, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline]\n"
+    return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline] [--record FILE]\n"
            "              [--screenshot FILE [--frames N]] [--script FILE] [--bench-frames N]\n"
            "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es] [--samples N]\n"
-           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] < commands\n";
+           "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline]\n"
+           "              [--record FILE] < commands\n"
+           "       crease --headless --replay FILE [--prefs PATH] [--level-file FILE]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
@@ -62,6 +64,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(c.prefsPath) || c.prefsPath.empty()) return fail("--prefs needs a file");
         } else if (a == "--level-file") {
             if (!value(c.levelFile) || c.levelFile.empty()) return fail("--level-file needs a file");
+        } else if (a == "--record") {
+            if (!value(c.recordPath) || c.recordPath.empty()) return fail("--record needs a file");
         } else if (a == "--screenshot") {
             if (!value(c.screenshot) || c.screenshot.empty()) return fail("--screenshot needs a file");
         } else if (a == "--script") {

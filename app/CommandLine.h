@@ -25,6 +25,7 @@ struct CommandLine {
     std::string prefsPath;
     std::uint32_t seed = 1;
     std::string levelFile;
+    std::string recordPath;
     std::string screenshot;
     int frames = 1;
     bool framesGiven = false;

@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "flow/GameContent.h"
 #include "flow/GameScenes.h"
+#include "flow/PlayRecording.h"
 #include "flow/RunState.h"
 
 namespace crease {
@@ -19,6 +20,7 @@ void LaunchGame(engine::World& world, const LaunchOptions& options) {
     ResetRunState();
     engine::Random::Seed(options.seed);
     FoldAdvisor::Install(options.solve);
+    PlayRecorder::Begin(options.recordPath);
 
     engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
     if (!options.prefsPath.empty()) {

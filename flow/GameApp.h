@@ -19,6 +19,8 @@ struct LaunchOptions {
     bool headless = false;
     // The search behind the HUD's dead-end check and hints; none plays without them.
     FoldAdvisor::Solve solve;
+    // When set, what is played is recorded into this file (see PlayRecording.h).
+    std::string recordPath;
 };
 
 // Registers the scenes (build index 0: start-up, 1: game) and loads the start-up scene at once.

@@ -14,6 +14,7 @@
 #include "flow/Constants.h"
 #include "flow/GameController.h"
 #include "flow/InitializationManager.h"
+#include "flow/PlayRecording.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -98,6 +99,7 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
         ui::CreateConsentScreen(world, *content->privacy, false);
         controller->privacyMenuPrefab = ui::CreateConsentScreen(world, *content->privacy, true);
     }
+    if (PlayRecorder::Recording()) world.CreateObject("PlayRecorder")->AddComponent<PlayRecorder>();
 }
 
 }  // namespace crease

@@ -59,6 +59,10 @@ std::vector<BoardTile> BoardTiles() {
 
 }  // namespace
 
+std::vector<BoardTile> DriverSession::BoardInPlay() {
+    return BoardTiles();
+}
+
 std::optional<long long> ParseWholeNumber(const std::string& text) {
     long long value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "board/LevelFile.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -67,6 +68,9 @@ class DriverSession {
     // known beforehand (frames, the gestures); every frame of settle and of the warm-up may be the
     // last; of seconds, the last two.
     bool FrameMayBeLast() const { return mayBeLast_; }
+    // The tiles in play, as `dump board` lists them.
+    static std::vector<BoardTile> BoardInPlay();
+
     // Lines reported as errors so far.
     int Errors() const { return errors_; }
 

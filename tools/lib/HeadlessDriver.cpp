@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "board/LevelFile.h"
 #include "consent/AnalyticsClient.h"
 #include "engine/app/Application.h"
 #include "engine/app/Haptics.h"
@@ -16,6 +17,11 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Runtime.h"
 #include "flow/GameApp.h"
+#include "flow/GameController.h"
+#include "flow/LevelResults.h"
+#include "flow/PlayRecording.h"
+#include "flow/PreferenceKeys.h"
+#include "flow/ScoreManager.h"
 #include "tools/lib/DriverSession.h"
 #include "tools/lib/SolverAdvice.h"
 #include "tools/lib/TemporaryDataFolder.h"
@@ -25,7 +31,45 @@ namespace crease {
 namespace {
 
 constexpr const char* Usage =
-    "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline]";
+    "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] [--record FILE] "
+    "[--replay FILE]";
+
+// Plays each recorded level from its start through the player's own input path.
+void Replay(engine::Runtime& runtime, DriverSession& session, const PlayRecordingLoad& recording,
+            const std::string& path, std::ostream& out, std::ostream& err) {
+    int line = 0;
+    auto run = [&](const std::string& command) { return session.Execute(command, ++line); };
+    for (const RecordedLevel& level : recording.levels) {
+        ScoreManager::Level = level.level;
+        engine::PreferenceStore::Current().SetInt(PreferenceKeys::Level, level.level);
+        runtime.world().LoadScene("Game");
+        if (!run("frames 2")) return;
+        const std::string board = FormatBoard(DriverSession::BoardInPlay());
+        if (!level.board.empty() && board != level.board) {
+            // The catalogue changed since the recording: its folds would mean nothing on this board.
+            err << "crease --headless: " << path << ": level " << level.level
+                << " is not the recorded board any more (recorded \"" << level.board << "\", now \"" << board
+                << "\"); it is not replayed\n";
+            continue;
+        }
+        for (const RecordedMove& move : level.moves) {
+            if (move.undo) {
+                run("undo");
+            } else {
+                run("swipe " + FormatCoordinate(move.x) + " " + FormatCoordinate(move.z) + " " +
+                    DirectionName(move.direction));
+            }
+            if (!run("settle")) return;
+        }
+        run("frames 2");
+        const std::vector<BoardTile> tiles = DriverSession::BoardInPlay();
+        const bool won = GameController::levelComplete || tiles.size() == 1;
+        out << "replay level=" << level.level << " folds=" << LevelResults::Folds(runtime.world())
+            << " won=" << (won ? "true" : "false") << "\n"
+            << FormatBoard(tiles) << "\n";
+        out.flush();
+    }
+}
 
 }  // namespace
 
@@ -44,7 +88,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (name != "--prefs" && name != "--seed" && name != "--level-file") {
+        if (name != "--prefs" && name != "--seed" && name != "--level-file" && name != "--record" &&
+            name != "--replay") {
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
         }
@@ -67,6 +112,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
             return std::nullopt;
         } else if (name == "--prefs") {
             options.prefsPath = *value;
+        } else if (name == "--record") {
+            options.recordPath = *value;
+        } else if (name == "--replay") {
+            options.replayPath = *value;
         } else {
             options.levelFile = *value;
         }
@@ -81,6 +130,15 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
     if (!options) {
         err << "crease --headless: " << problem << "\n" << Usage << "\n";
         return 2;
+    }
+    // A recording is read whole and checked before anything runs: a bad one changes nothing.
+    PlayRecordingLoad recording;
+    if (!options->replayPath.empty()) {
+        recording = LoadPlayRecording(options->replayPath);
+        if (!recording.Ok()) {
+            err << "crease --headless: " << recording.error << "\n";
+            return 2;
+        }
     }
     std::optional<TemporaryDataFolder> temporary;
     std::string prefsPath = options->prefsPath;
@@ -116,14 +174,19 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
         launch.levelFile = options->levelFile;
         launch.headless = true;
         launch.solve = SolverAdvice();
+        launch.recordPath = options->recordPath;
         LaunchGame(runtime.world(), launch);
         DriverSession session(runtime, runtime.TickRunner(), out, err);
         session.ForwardLog(true);
         session.WarmUp();
-        std::string line;
-        for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!session.Execute(line, lineNumber)) break;
+        if (!options->replayPath.empty()) {
+            Replay(runtime, session, recording, options->replayPath, out, err);
+        } else {
+            std::string line;
+            for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!session.Execute(line, lineNumber)) break;
+            }
         }
     }
 

@@ -21,6 +21,11 @@ struct HeadlessOptions {
     std::string prefsPath;
     std::uint32_t seed = 1;
     std::string levelFile;
+    // --record FILE: what is played is written there. --replay FILE: that recording is played back
+    // instead of reading commands, each level ending in "replay level=L folds=N won=true|false" and
+    // its board.
+    std::string recordPath;
+    std::string replayPath;
 };
 
 // Reads the options of a headless run ("--headless" itself is skipped wherever it stands). None
