@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "behaviours/SelfDestruct.h"
+#include "board/Base.h"
+#include "board/Block.h"
+#include "board/BlockGenerator.h"
 #include "board/Click.h"
+#include "board/DirectionalLightBhv.h"
+#include "board/EditModeInstanceBhv.h"
+#include "board/MapBuilder.h"
 #include "board/Tile.h"
 #include "board/TileColorData.h"
 #include "board/TileCounter.h"
@@ -20,6 +26,7 @@
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -168,8 +175,52 @@ engine::GameObject* CreateMergeEffectTemplate(engine::World& world) {
     return effect;
 }
 
-BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours) {
+engine::GameObject* CreateBlockTemplate(engine::World& world,
+                                        const std::shared_ptr<const ZoningData>& zones) {
+    engine::GameObject* block = world.CreateTemplate("Block");
+    engine::MaterialPtr material = zones && !zones->zones.empty() ? zones->zones.front().backgroundMaterial
+                                                                  : engine::Material::Create("Block");
+    block->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Box,
+                                              engine::Vec3{1.0f, BlockThickness, 1.0f});
+    // The trigger reaches through the tiles' layer and stays inside its own cell, so it meets the
+    // tile on its cell and no neighbour.
+    auto* trigger = block->AddComponent<engine::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = {0.9f, 0.6f, 0.9f};
+    trigger->center = {0.0f, -BlockTop + BlockThickness * 0.5f, 0.0f};
+    // A trigger hears of what overlaps it only where one of the two has a body: the block's is
+    // kinematic, so nothing moves it.
+    auto* body = block->AddComponent<engine::Rigidbody>();
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+    block->AddComponent<Block>()->zoningData = zones;
+    return block;
+}
+
+BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours,
+                            std::shared_ptr<const ZoningData> zones) {
     BoardScene scene;
+    scene.zoningData = zones ? std::move(zones) : ZoningData::Load(ZoningData::DefaultPath());
+    // The ground: as wide and deep as the block field, in the zone's empty-spot colour.
+    scene.ground = world.CreateObject("Base");
+    scene.ground->transform.SetPosition({0.0f, GroundY, 0.0f});
+    scene.ground->transform.SetLocalScale({BackdropScale, 1.0f, BackdropScale});
+    engine::MaterialPtr groundMaterial =
+        scene.zoningData->baseMaterial ? scene.zoningData->baseMaterial : engine::Material::Create("Base");
+    scene.ground->AddComponent<engine::MeshRenderer>(groundMaterial, engine::Mesh::Box,
+                                                     engine::Vec3{5.0f, 0.02f, 6.0f});
+    scene.ground->AddComponent<Base>()->zoningData = scene.zoningData;
+    auto* instance = scene.ground->AddComponent<EditModeInstanceBhv>();
+    instance->scale = scene.ground->transform.LocalScale();
+    // The blocks stand half a unit above the generator: it lies so that their tops meet BlockTop.
+    scene.blockTemplate = CreateBlockTemplate(world, scene.zoningData);
+    scene.blockGenerator = world.CreateObject("BlockGenerator");
+    scene.blockGenerator->transform.SetPosition({0.0f, BlockTop - BlockThickness * 0.5f - 0.5f, 0.0f});
+    world.CreateObject("Blocks", &scene.blockGenerator->transform);
+    auto* generator = scene.blockGenerator->AddComponent<BlockGenerator>();
+    generator->block = scene.blockTemplate;
+    world.CreateObject("Map")->AddComponent<MapBuilder>();
+
     scene.tileColorData = colours ? std::move(colours) : TileColorData::Load(TileColorData::DefaultPath());
     scene.tileTemplate = CreateTileTemplate(world, scene.tileColorData);
     scene.mergeEffectTemplate = CreateMergeEffectTemplate(world);
@@ -189,6 +240,7 @@ BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData>
     auto* sun = scene.light->AddComponent<engine::Light>();
     sun->color = engine::Color::FromHex(0xFFF8EC);
     sun->intensity = LightIntensity;
+    scene.light->AddComponent<DirectionalLightBhv>()->rotationSpeed = LightCircleSpeed;
     scene.flipCurve = FlipCurve();
     scene.invalidFlipCurve = InvalidFlipCurve();
     return scene;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "board/LevelFile.h"
+#include "board/ZoningData.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -79,6 +80,17 @@ inline constexpr float HudBandShare = 230.0f / 1920.0f;
 // The scene's light: where it stands (it looks at the origin) and how strong it is.
 inline constexpr engine::Vec3 LightPosition{1.5f, 10.0f, -9.0f};
 inline constexpr float LightIntensity = 0.62f;
+// Degrees a second the light circles the origin (about the axis (0, 1, -1), which it stands close
+// to, so the board's shading drifts only a little).
+inline constexpr float LightCircleSpeed = 1.0f;
+// The backdrop's block field lies with its top just under the tiles' faces, so the tiles stand a
+// little proud of it; the ground lies under the blocks. BackdropScale is the ground's x and z scale:
+// the field is 5 x 6 times as many blocks, enough to reach the edges of the view around any
+// shipped board.
+inline constexpr float BlockThickness = 0.08f;
+inline constexpr float BlockTop = 0.0f;
+inline constexpr float GroundY = -0.1f;
+inline constexpr float BackdropScale = 3.0f;
 // How long a merge effect stays before it removes itself; its fades take half a second.
 inline constexpr float MergeEffectLifetime = 1.0f;
 
@@ -89,6 +101,12 @@ struct BoardScene {
     engine::GameObject* pivot = nullptr;                // "Pivot", at the origin
     engine::GameObject* raycastPlane = nullptr;         // "RaycastPlane", on the layer "Raycast Only"
     engine::GameObject* light = nullptr;                // "Directional Light", aimed at the origin
+    // The backdrop: the ground "Base", the "BlockGenerator" with its child "Blocks", the block
+    // template, and the zones they take their look from.
+    engine::GameObject* ground = nullptr;
+    engine::GameObject* blockGenerator = nullptr;
+    engine::GameObject* blockTemplate = nullptr;
+    std::shared_ptr<const ZoningData> zoningData;
     std::shared_ptr<TileColorData> tileColorData;
     engine::AnimationCurve flipCurve;
     engine::AnimationCurve invalidFlipCurve;
@@ -111,7 +129,11 @@ engine::GameObject* CreateTileTemplate(engine::World& world, const std::shared_p
 engine::GameObject* CreateMergeEffectTemplate(engine::World& world);
 // The templates, the pivot and the "Raycast Only" collider. Without colours, the asset at
 // TileColorData::DefaultPath() is loaded (with its fallback).
-BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours = nullptr);
+// Without zones, the asset at ZoningData::DefaultPath() is loaded (with its fallback).
+BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours = nullptr,
+                            std::shared_ptr<const ZoningData> zones = nullptr);
+// The block template of the backdrop.
+engine::GameObject* CreateBlockTemplate(engine::World& world, const std::shared_ptr<const ZoningData>& zones);
 CameraRig CreateCameraRig(engine::World& world);
 
 // A level template: "Level" (TileCounter, Click, UndoMove, TileNumberStyle) with the child "Tiles" holding a

@@ -47,7 +47,8 @@ engine::MaterialPtr MakeTileMaterial(const std::string& name, engine::Color colo
     return material;
 }
 
-// "#RRGGBB" or "#RRGGBBAA".
+}  // namespace
+
 std::optional<engine::Color> ParseHexColour(const std::string& text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
     std::uint32_t value = 0;
@@ -63,8 +64,6 @@ std::optional<engine::Color> ParseHexColour(const std::string& text) {
     if (text.size() == 7) return engine::Color::FromHex(value);
     return engine::Color::FromHex(value >> 8, static_cast<float>(value & 0xff) / 255.0f);
 }
-
-}  // namespace
 
 std::optional<TileColorData> TileColorData::Parse(std::string_view text, std::string_view nameForErrors,
                                                   std::string& error) {

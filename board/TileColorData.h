@@ -15,6 +15,9 @@
 
 namespace crease {
 
+// A colour written "#RRGGBB" or "#RRGGBBAA", as the data files write them; none for anything else.
+std::optional<engine::Color> ParseHexColour(const std::string& text);
+
 class TileColorData {
   public:
     // The merge reads entries 1 to 10 (the materials of 4 to 2048), and a board shows 2 as well.
