@@ -319,7 +319,7 @@ void Click::ResetLists() {
 
 void Click::Update() {
     if (!folding) return;
-    flipAnimationTime += engine::Time::DeltaTime();
+    flipAnimationTime += engine::Time::DeltaTime() * animationSpeed;
     const float c = currentCurve.Evaluate(flipAnimationTime);
     // Left-handed, y up: a positive angle about x turns +z towards -y, about z turns +x towards +y.
     // With these signs the folding side rises, passes over the line at c = 0.5 and lands face down.

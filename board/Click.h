@@ -72,6 +72,8 @@ class Click : public engine::Behaviour<Click> {
     float colorFadeTime = 0.5f;
     float alphaFadeDelay = 0.0f;
     float alphaFadeTime = 0.5f;
+    // How fast the fold and refusal curves play: 1 as authored, more with reduced motion.
+    float animationSpeed = 1.0f;
 
     void Start() override;
     void Update() override;

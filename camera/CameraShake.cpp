@@ -12,6 +12,10 @@ void CameraShake::Awake() {
     shake_.Pause();
 }
 
+void CameraShake::Silence() {
+    shake_.Kill();
+}
+
 void CameraShake::OnDestroy() {
     shake_.Kill();
 }

@@ -20,6 +20,9 @@ class CameraShake : public engine::Behaviour<CameraShake> {
     int vibrato = 20;
     float randomness = 90.0f;
 
+    // No more shaking in this scene (the reduced-motion setting): a restart by id finds nothing.
+    void Silence();
+
     void Awake() override;
     void OnDestroy() override;
 

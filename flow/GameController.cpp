@@ -15,6 +15,7 @@
 #include "flow/InitializationManager.h"
 #include "flow/LevelResults.h"
 #include "flow/PreferenceKeys.h"
+#include "flow/ReducedMotion.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -58,6 +59,7 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+    ReducedMotion::Apply(world());
     if (StartMenu* start = StartMenu::Instance.Get()) start->gameObject()->SetActive(true);
     OnSceneLoadedEvent.Raise();
     if (settingsData && settingsData->autoStart) StartGame();
@@ -307,6 +309,8 @@ void GameController::ToggleSettings(engine::GameObject* button) {
             else
                 sounds->DisableSound();
         }
+    } else if (key == PreferenceKeys::ReduceMotion) {
+        ReducedMotion::Apply(world());
     } else if (key == PreferenceKeys::Vibrate) {
         VibrationManager::VibrateOn = newValue == 1;
         if (VibrationManager* vibration = VibrationManager::Instance.Get()) {

@@ -12,12 +12,13 @@
 namespace crease::PreferenceKeys {
 
 // --- game flow, score and settings
-inline constexpr std::string_view FirstTime = "First Time";  // int, 1 once the first-run defaults exist
-inline constexpr std::string_view Level = "Level";           // int, the level to play next, from 1
-inline constexpr std::string_view Coins = "Coins";           // int, the coin balance
-inline constexpr std::string_view HighScore = "High Score";  // int, the best score
-inline constexpr std::string_view Sound = "Sound";           // int, 1 = sound on
-inline constexpr std::string_view Vibrate = "Vibrate";       // int, 1 = vibration on
+inline constexpr std::string_view FirstTime = "First Time";        // int, 1 once the first-run defaults exist
+inline constexpr std::string_view Level = "Level";                 // int, the level to play next, from 1
+inline constexpr std::string_view Coins = "Coins";                 // int, the coin balance
+inline constexpr std::string_view HighScore = "High Score";        // int, the best score
+inline constexpr std::string_view Sound = "Sound";                 // int, 1 = sound on
+inline constexpr std::string_view Vibrate = "Vibrate";             // int, 1 = vibration on
+inline constexpr std::string_view ReduceMotion = "Reduce Motion";  // int, 1 = shorter motion, no shake
 inline constexpr std::string_view AllowVibration = "Allow Vibration";  // int, 1 = the device can vibrate
 inline constexpr std::string_view Facebook = "Facebook";    // int, 1 once the Facebook page was opened
 inline constexpr std::string_view Instagram = "Instagram";  // int, 1 once the Instagram page was opened

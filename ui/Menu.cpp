@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "flow/ReducedMotion.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
 
@@ -10,6 +11,8 @@ namespace crease {
 
 void Menu::Awake() {
     if (!animator) animator = gameObject()->GetComponent<engine::Animator>();
+    // A menu made after the scene started still follows the reduced-motion setting.
+    if (engine::Animator* a = animator.Get()) a->speed = ReducedMotion::AnimationSpeed();
     // Animation events and authored hooks reach screens by these names.
     RegisterInvokable("Show", [this] { Show(); });
     RegisterInvokable("Hide", [this] { Hide(); });

@@ -125,7 +125,8 @@ void MakeSettingsToggle(engine::World& world, engine::Transform* panel, const st
     engine::Button* button = MakeButton(world, key, panel, Top, {0, y}, {620, 120}, key, Palette::Cream);
     if (auto* label = button->gameObject()->GetComponentInChildren<engine::Text>(true)) {
         label->color = Palette::Ink;
-        label->fontSize = 50.0f;
+        // A longer name steps down so that it keeps clear of the switch.
+        label->fontSize = key.size() > 8 ? 44.0f : 50.0f;
         label->alignment = engine::TextAnchor::MiddleLeft;
         label->gameObject()->GetComponent<engine::RectTransform>()->SetSizeDelta({-90.0f, 0.0f});
     }
@@ -371,26 +372,27 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
     engine::Canvas* canvas = MakeCanvas(world, "Settings Menu", 10, true);
     engine::Transform* root = &canvas->transform();
     AddBackdrop(world, root);
-    engine::RectTransform* panel = AddPanel(world, root, {820, 1240});
+    engine::RectTransform* panel = AddPanel(world, root, {820, 1380});
     engine::Transform* p = &panel->transform();
     AddText(MakeRect(world, "Title", p, Top, {0, -100}, {700, 120}), "Settings", 80.0f, Palette::Ink, true);
     MakeSettingsToggle(world, p, std::string(PreferenceKeys::Sound), -250);
     MakeSettingsToggle(world, p, std::string(PreferenceKeys::Vibrate), -390);
+    MakeSettingsToggle(world, p, std::string(PreferenceKeys::ReduceMotion), -530);
     for (const auto& [name, label, x, y, operation] :
-         {std::tuple{"Rate", "Rate Crease", -157.5f, -545.0f, &GameController::Rate},
-          std::tuple{"Privacy", "Privacy", 157.5f, -545.0f, &GameController::ShowPrivacySettings},
-          std::tuple{"Facebook", "Facebook", -157.5f, -675.0f, &GameController::Facebook},
-          std::tuple{"Instagram", "Instagram", 157.5f, -675.0f, &GameController::Instagram}}) {
+         {std::tuple{"Rate", "Rate Crease", -157.5f, -685.0f, &GameController::Rate},
+          std::tuple{"Privacy", "Privacy", 157.5f, -685.0f, &GameController::ShowPrivacySettings},
+          std::tuple{"Facebook", "Facebook", -157.5f, -815.0f, &GameController::Facebook},
+          std::tuple{"Instagram", "Instagram", 157.5f, -815.0f, &GameController::Instagram}}) {
         engine::Button* link = MakeButton(world, name, p, Top, {x, y}, {305, 110}, label, Palette::Calm);
         link->onClick.AddListener(OnController(operation));
         // Two to a row: a smaller label keeps each name on one line.
         link->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 40.0f;
         if (std::string_view(name) == "Privacy") link->gameObject()->AddComponent<PrivacyButtonHider>();
     }
-    MakeButton(world, "Reset", p, Top, {0, -805}, {620, 110}, "Erase progress", Palette::Cream,
+    MakeButton(world, "Reset", p, Top, {0, -945}, {620, 110}, "Erase progress", Palette::Cream,
                Palette::Accent)
         ->onClick.AddListener(OnController(&GameController::FactoryReset));
-    engine::Button* levels = MakeButton(world, "Levels", p, Top, {0, -935}, {620, 110}, "Levels (hold)",
+    engine::Button* levels = MakeButton(world, "Levels", p, Top, {0, -1075}, {620, 110}, "Levels (hold)",
                                         Palette::Cream, Palette::Ink);
     auto* hold = levels->gameObject()->AddComponent<InstantiatePrefabOnButtonHold>();
     hold->prefab = levelPickerTemplate;

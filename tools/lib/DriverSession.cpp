@@ -130,10 +130,14 @@ bool DriverSession::Execute(const std::string& line, int lineNumber) {
     } else if (command == "undo") {
         if (Expect(args, 0, "undo")) Tap("Undo", "undo");
     } else if (command == "click") {
-        if (args.size() != 1)
+        // A name may hold spaces, as the settings' "Reduce Motion" does: the rest of the line is it.
+        if (args.empty()) {
             Error("click takes the name of a UI object");
-        else
-            Tap(args[0], "click");
+        } else {
+            std::string name = args[0];
+            for (std::size_t i = 1; i < args.size(); ++i) name += " " + args[i];
+            Tap(name, "click");
+        }
     } else if (command == "press" || command == "move" || command == "release") {
         Pointer(command, args);
     } else if (command == "dump") {
