@@ -62,18 +62,22 @@ TEST_P(BackdropHoles, AreTheBoardsCellsAndNothingElse) {
     EXPECT_LE(std::abs(minX + maxX), 2);
     EXPECT_LE(std::abs(minZ + maxZ), 2);
     for (const Cell& c : left) {
-        EXPECT_EQ(std::abs(c.first - CellOf(tiles[0].x, 0).first) % 2, 0) << "a block off the board's lattice";
-        EXPECT_EQ(std::abs(c.second - CellOf(0, tiles[0].z).second) % 2, 0) << "a block off the board's lattice";
+        EXPECT_EQ(std::abs(c.first - CellOf(tiles[0].x, 0).first) % 2, 0)
+            << "a block off the board's lattice";
+        EXPECT_EQ(std::abs(c.second - CellOf(0, tiles[0].z).second) % 2, 0)
+            << "a block off the board's lattice";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Board, BackdropHoles,
-    ::testing::Values(BoardCase{"OneRowOfTwo", {{-0.5f, 0, 2}, {0.5f, 0, 2}}},
-                      BoardCase{"ThreeByTwoOffCentre", {{-1.5f, 0.5f, 2}, {-0.5f, 0.5f, 2}, {0.5f, 0.5f, 4},
-                                                        {-1.5f, -0.5f, 2}, {0.5f, -0.5f, 4}}},
-                      BoardCase{"ThreeByThreeRing", {{-1, 1, 2}, {0, 1, 2}, {1, 1, 2}, {-1, 0, 2}, {1, 0, 2},
-                                                     {-1, -1, 2}, {0, -1, 2}, {1, -1, 2}}}),
+    ::testing::Values(
+        BoardCase{"OneRowOfTwo", {{-0.5f, 0, 2}, {0.5f, 0, 2}}},
+        BoardCase{"ThreeByTwoOffCentre",
+                  {{-1.5f, 0.5f, 2}, {-0.5f, 0.5f, 2}, {0.5f, 0.5f, 4}, {-1.5f, -0.5f, 2}, {0.5f, -0.5f, 4}}},
+        BoardCase{
+            "ThreeByThreeRing",
+            {{-1, 1, 2}, {0, 1, 2}, {1, 1, 2}, {-1, 0, 2}, {1, 0, 2}, {-1, -1, 2}, {0, -1, 2}, {1, -1, 2}}}),
     [](const ::testing::TestParamInfo<BoardCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Backdrop, AFoldLaterClearsNoBlockAndTheGroundShowsTheZonesEmptySpotColour) {
@@ -110,12 +114,11 @@ TEST(ZoningDataTest, TheShippedZonesReadAndABrokenFileFallsBackWithAClearError) 
     std::string error;
     const auto shipped = ZoningData::Load(std::string(CREASE_SOURCE_DIR) + "/assets/data/ZoningData.json");
     EXPECT_GE(shipped->zones.size(), 4u);
-    for (const auto& [text, problem] :
-         std::vector<std::pair<std::string, std::string>>{{"[]", "expected a JSON object"},
-                                                          {R"({"zoningInterval": 0, "zones": []})", "zoningInterval"},
-                                                          {R"({"zoningInterval": 5, "zones": []})", "\"zones\""},
-                                                          {R"({"zoningInterval": 5, "zones": [{"blockColor": "red"}]})",
-                                                           "zones[0]: \"blockColor\""}}) {
+    for (const auto& [text, problem] : std::vector<std::pair<std::string, std::string>>{
+             {"[]", "expected a JSON object"},
+             {R"({"zoningInterval": 0, "zones": []})", "zoningInterval"},
+             {R"({"zoningInterval": 5, "zones": []})", "\"zones\""},
+             {R"({"zoningInterval": 5, "zones": [{"blockColor": "red"}]})", "zones[0]: \"blockColor\""}}) {
         EXPECT_FALSE(ZoningData::Parse(text, "Z.json", error).has_value()) << text;
         EXPECT_NE(error.find("Z.json: "), std::string::npos) << error;
         EXPECT_NE(error.find(problem), std::string::npos) << error;
