@@ -21,7 +21,8 @@ void EditModeInstanceBhv::Awake() {
 bool EditModeInstanceBhv::operator==(const EditModeInstanceBhv& other) const {
     const float dr = color.r - other.color.r, dg = color.g - other.color.g, db = color.b - other.color.b,
                 da = color.a - other.color.a;
-    return dr * dr + dg * dg + db * db + da * da < SameWithin && (scale - other.scale).SqrMagnitude() < SameWithin;
+    return dr * dr + dg * dg + db * db + da * da < SameWithin &&
+           (scale - other.scale).SqrMagnitude() < SameWithin;
 }
 
 }  // namespace crease

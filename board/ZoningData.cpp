@@ -56,7 +56,8 @@ std::optional<ZoningData> ZoningData::Parse(std::string_view text, std::string_v
     }
     data.zoningInterval = static_cast<std::int32_t>(interval->get<long long>());
     if (auto base = root.find("baseColor"); base != root.end()) {
-        std::optional<engine::Color> c = base->is_string() ? ParseHexColour(base->get<std::string>()) : std::nullopt;
+        std::optional<engine::Color> c =
+            base->is_string() ? ParseHexColour(base->get<std::string>()) : std::nullopt;
         if (!c) {
             error = name + ": \"baseColor\" must be a colour \"#RRGGBB\"";
             return std::nullopt;
