@@ -37,6 +37,9 @@ void Time::SetTimeScale(float scale) {
 float Time::FixedDeltaTime() {
     return State().fixedDeltaTime;
 }
+float Time::FixedTime() {
+    return static_cast<float>(State().fixedTime);
+}
 void Time::SetFixedDeltaTime(float seconds) {
     if (seconds > 0.0f) State().fixedDeltaTime = seconds;
 }

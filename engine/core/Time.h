@@ -32,6 +32,8 @@ class Time {
     static float TimeScale();
     static void SetTimeScale(float scale);
     static float FixedDeltaTime();
+    // The physics clock: the game time of the physics step that runs or ran last.
+    static float FixedTime();
     static void SetFixedDeltaTime(float seconds);
     static int FrameCount();
     static int TargetFrameRate();

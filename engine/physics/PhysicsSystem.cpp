@@ -28,9 +28,14 @@ Pose PoseOf(const Transform& t) {
     return {t.Position(), t.Rotation(), t.LossyScale()};
 }
 
-Pose2D Pose2DOf(const Transform& t) {
+Pose2D Pose2DOf(const Transform& t, Plane2D plane) {
     Vec3 p = t.Position();
     Vec3 s = t.LossyScale();
+    if (plane == Plane2D::XZ) {
+        // Seen from above with +z up the page: a turn about y that brings +z towards +x brings the
+        // plane's +y towards its +x, which is a negative turn there.
+        return {{p.x, p.z}, -t.EulerAngles().y, {s.x, s.z}};
+    }
     return {{p.x, p.y}, t.EulerAngles().z, {s.x, s.y}};
 }
 
@@ -167,7 +172,7 @@ void PhysicsSystem::Register(Collider2D* c) {
     desc.userValue = UserValueOf(c);
     desc.hasBody = HasLiveBody2D(o);
     c->applied_ = desc;
-    c->id_ = world2D_.Add(desc, Pose2DOf(o->transform));
+    c->id_ = world2D_.Add(desc, Pose2DOf(o->transform, plane2D_));
     if (c->id_.IsValid()) colliders2D_.push_back(c);
 }
 
@@ -193,7 +198,7 @@ void PhysicsSystem::SyncPoses() {
     }
     for (Collider2D* c : colliders2D_) {
         world2D_.SetLayer(c->id_, c->gameObject()->Layer());
-        world2D_.SetPose(c->id_, Pose2DOf(c->gameObject()->transform));
+        world2D_.SetPose(c->id_, Pose2DOf(c->gameObject()->transform, plane2D_));
     }
     syncedStamp_ = Transform::ChangeStamp();
 }

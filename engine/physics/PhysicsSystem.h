@@ -28,6 +28,8 @@ struct RaycastHitInfo {
     Transform* transform = nullptr;
 };
 
+enum class Plane2D { XY, XZ };
+
 class PhysicsSystem : public FrameSystem {
   public:
     PhysicsSystem();
@@ -51,6 +53,10 @@ class PhysicsSystem : public FrameSystem {
 
     PhysicsWorld& World3D() { return world_; }
     Physics2D& World2D() { return world2D_; }
+    // The plane of the world that the 2D colliders lie in: x-y by default; x-z for a scene played
+    // on the ground, such as a runner seen from behind. Set before the scene's 2D colliders exist.
+    void SetPlane2D(Plane2D plane) { plane2D_ = plane; }
+    Plane2D GetPlane2D() const { return plane2D_; }
 
     // Called by the components.
     void Register(Collider* c);
@@ -84,6 +90,7 @@ class PhysicsSystem : public FrameSystem {
 
     PhysicsWorld world_;
     Physics2D world2D_;
+    Plane2D plane2D_ = Plane2D::XY;
     std::vector<Collider*> colliders_;
     std::vector<Collider2D*> colliders2D_;
     std::uint64_t syncedStamp_ = ~0ull;

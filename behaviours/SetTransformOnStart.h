@@ -1,0 +1,25 @@
+// Moves an object under a tagged parent when it starts, and places it there.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include <string>
+
+#include "engine/math/Vec3.h"
+
+namespace crease {
+
+class SetTransformOnStart : public engine::Behaviour<SetTransformOnStart> {
+  public:
+    std::string parentTag;
+    bool local = true;
+    bool changePosition = false;
+    engine::Vec3 position;
+    bool changeRotation = false;
+    engine::Vec3 rotation;
+    bool changeScale = false;
+    engine::Vec3 scale{1.0f, 1.0f, 1.0f};
+
+    void Start() override;
+};
+
+}  // namespace crease
