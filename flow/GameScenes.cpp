@@ -15,6 +15,7 @@
 #include "flow/GameController.h"
 #include "flow/InitializationManager.h"
 #include "flow/PlayRecording.h"
+#include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -53,6 +54,7 @@ void BuildStartupScene(engine::World& world, const std::shared_ptr<const GameCon
 }
 
 void BuildGameScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
+    ScoreManager::LevelKey = PreferenceKeys::Level;
     world.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
 
     BoardScene board = CreateBoardScene(world, content->tileColours);

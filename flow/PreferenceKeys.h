@@ -40,6 +40,7 @@ inline constexpr std::string_view StoreUnlockLastItem = "store.unlock.last.item"
 inline constexpr std::string_view StoreUnlockProgressValue = "store.unlock.progress.value";  // float
 
 // --- upgrades and the runner's level generator
+inline constexpr std::string_view RunnerLevel = "Runner Level";                // int, the runner's level to play
 inline constexpr std::string_view Speed = "Speed";                            // int, bought level
 inline constexpr std::string_view Strength = "Strength";                      // int, bought level
 inline constexpr std::string_view Kick = "Kick";                              // int, bought level

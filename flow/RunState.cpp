@@ -7,6 +7,7 @@
 #include "flow/DeviceInfo.h"
 #include "flow/GameController.h"
 #include "flow/LevelResults.h"
+#include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -26,6 +27,7 @@ void ResetRunState() {
     GameController::levelComplete = false;
     LevelResults::ResetRun();
     ScoreManager::Level = 1;
+    ScoreManager::LevelKey = PreferenceKeys::Level;
     ScoreManager::Score = 0;
     ScoreManager::HighScore = 0;
     ScoreManager::CoinsEarnedThisRound = 0;

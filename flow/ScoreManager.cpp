@@ -42,7 +42,7 @@ void ScoreManager::SetCoins(int value) {
 }
 
 int ScoreManager::StoredLevel(bool warn) {
-    const int stored = Prefs().GetInt(PreferenceKeys::Level, 1);
+    const int stored = Prefs().GetInt(LevelKey, 1);
     if (stored >= 1) return stored;
     if (warn)
         engine::Log::Warning("ScoreManager: the stored level " + std::to_string(stored) +
@@ -118,7 +118,7 @@ void ScoreManager::ResetLevelProgress() {
 
 void ScoreManager::LevelComplete() {
     if (Level < std::numeric_limits<int>::max()) Level += 1;
-    Prefs().SetInt(PreferenceKeys::Level, Level);
+    Prefs().SetInt(LevelKey, Level);
     Prefs().SetInt(PreferenceKeys::Coins, Coins());
 }
 

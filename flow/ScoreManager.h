@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "flow/PreferenceKeys.h"
 
 namespace crease {
 
@@ -19,6 +21,9 @@ class ScoreManager : public engine::Behaviour<ScoreManager> {
 
     static inline engine::Ref<ScoreManager> Instance;
     static inline int Level = 1;
+    // The key the level number is kept under: the puzzle's "Level", or the runner mode's own, so
+    // that the two modes count their levels apart. Each scene sets it before its score service.
+    static inline std::string_view LevelKey = PreferenceKeys::Level;
     static inline int Score = 0;
     static inline int HighScore = 0;
     static inline int CoinsEarnedThisRound = 0;
