@@ -10,6 +10,7 @@
 #include "flow/GameContent.h"
 #include "flow/GameScenes.h"
 #include "flow/PlayRecording.h"
+#include "runner/RunnerScene.h"
 #include "flow/RunState.h"
 
 namespace crease {
@@ -34,6 +35,7 @@ void LaunchGame(engine::World& world, const LaunchOptions& options) {
     std::shared_ptr<const GameContent> content = GameContent::Load(options.levelFile);
     world.RegisterScene("Startup", [content](engine::World& w) { BuildStartupScene(w, content); });
     world.RegisterScene("Game", [content](engine::World& w) { BuildGameScene(w, content); });
+    world.RegisterScene(RunnerSceneName, [content](engine::World& w) { BuildRunnerScene(w, content); });
     world.LoadSceneNow(0);
 }
 

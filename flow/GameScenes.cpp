@@ -10,6 +10,7 @@
 #include "consent/AdManager.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "flow/Constants.h"
 #include "flow/GameController.h"
@@ -17,6 +18,7 @@
 #include "flow/PlayRecording.h"
 #include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
+#include "runner/RunnerScene.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
 #include "ui/Screens.h"
@@ -55,6 +57,7 @@ void BuildStartupScene(engine::World& world, const std::shared_ptr<const GameCon
 
 void BuildGameScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
     ScoreManager::LevelKey = PreferenceKeys::Level;
+    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->SetPlane2D(engine::Plane2D::XY);
     world.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
 
     BoardScene board = CreateBoardScene(world, content->tileColours);
@@ -89,6 +92,7 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
     controller->levelCompleteConfettiPrefab = ui::CreateConfettiTemplate(world);
 
     ui::CreateStartScreen(world);
+    AddRunnerButton(world);
     ui::CreateHud(world, [] {
         if (engine::World* w = engine::World::Current())
             if (UndoMove* undo = w->FindObjectOfType<UndoMove>()) undo->Undo();

@@ -1,6 +1,8 @@
 // The driver's commands on a game someone else runs.
 #include "tools/lib/DriverSession.h"
 
+#include <cstdio>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -24,6 +26,8 @@
 #include "flow/FoldAdvisor.h"
 #include "flow/LevelResults.h"
 #include "flow/ScoreManager.h"
+#include "runner/RunnerRound.h"
+#include "runner/RunnerScene.h"
 
 namespace crease {
 
@@ -303,11 +307,18 @@ void DriverSession::Dump(const std::vector<std::string>& args) {
         for (const std::string& l : engine::PreferenceStore::Current().DumpLines()) out_ << l << "\n";
     } else if (what == "analytics") {
         for (const std::string& l : AnalyticsClient::Current().RunLines()) out_ << l << "\n";
+    } else if (what == "runner") {
+        const std::string code = RunnerLevelCode(world());
+        if (code.empty()) {
+            Error("dump runner: the runner mode is not loaded");
+            return;
+        }
+        out_ << "runner code " << code << "\n";
     } else if (what == "log") {
         for (const engine::LogLine& l : engine::Log::Lines())
             out_ << "log " << engine::Log::LevelName(l.level) << " " << l.text << "\n";
     } else {
-        Error("dump takes one of board, state, prefs, analytics, log");
+        Error("dump takes one of board, state, prefs, analytics, log, runner");
         return;
     }
     out_.flush();
@@ -322,9 +333,16 @@ std::string DriverSession::StateLine() {
     if (undo) line += " history=" + std::to_string(undo->listOfPositions.size());
     if (click) line += std::string(" folding=") + (click->folding ? "1" : "0");
     if (undo) line += " folds=" + std::to_string(LevelResults::Folds(undo));
-    line += " par=" + std::to_string(LevelResults::ParOfLevel(ScoreManager::Level));
-    line += " stars=" + std::to_string(LevelResults::LastStars);
-    return line;
+    const RunnerRound* runner = RunnerRound::Instance.Get();
+    if (!runner) {
+        line += " par=" + std::to_string(LevelResults::ParOfLevel(ScoreManager::Level));
+        line += " stars=" + std::to_string(LevelResults::LastStars);
+        return line + " mode=puzzle";
+    }
+    char figures[96];
+    std::snprintf(figures, sizeof figures, " mode=runner\nrunner distance=%.2f speed=%.2f coins=", runner->Distance(),
+                  static_cast<double>(runner->Speed()));
+    return line + figures + std::to_string(ScoreManager::Coins());
 }
 
 }  // namespace crease
