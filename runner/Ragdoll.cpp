@@ -9,13 +9,16 @@ namespace crease {
 
 void Ragdoll::Start() {
     rigidbodies.clear();
+    // Those on active objects, switched on or off: an authored-off limb collider is what the
+    // ragdoll switches on.
     for (engine::Rigidbody* rb : gameObject()->GetComponentsInChildren<engine::Rigidbody>())
-        if (rb->enabled()) rigidbodies.emplace_back(rb);
+        rigidbodies.emplace_back(rb);
     colliders.clear();
     for (engine::Collider* c : gameObject()->GetComponentsInChildren<engine::Collider>()) {
-        const bool ignored = std::any_of(ignoreColliders.begin(), ignoreColliders.end(),
-                                         [c](const engine::Ref<engine::Collider>& r) { return r.Get() == c; });
-        if (c->enabled() && !ignored) colliders.emplace_back(c);
+        const bool ignored =
+            std::any_of(ignoreColliders.begin(), ignoreColliders.end(),
+                        [c](const engine::Ref<engine::Collider>& r) { return r.Get() == c; });
+        if (!ignored) colliders.emplace_back(c);
     }
     SetRagdoll(false, {});
 }

@@ -36,10 +36,10 @@
 #include "runner/SlidingPlayerMovement.h"
 #include "runner/Water.h"
 #include "services/InputController.h"
-#include "ui/Screens.h"
-#include "ui/UIBuild.h"
 #include "ui/ProgressBar.h"
+#include "ui/Screens.h"
 #include "ui/StartMenu.h"
+#include "ui/UIBuild.h"
 #include "upgrades/Coin.h"
 #include "upgrades/UpgradeButton.h"
 #include "upgrades/UpgradeManager.h"
@@ -60,8 +60,8 @@ constexpr float SteeringReach = 2.0f;
 constexpr float TrackStretch = 4.0f;
 constexpr float FinishZ = 290.0f;
 
-engine::GameObject* Box(engine::World& world, const std::string& name, engine::Transform* parent, Vec3 position,
-                        Vec3 size, Color color, bool collider = true) {
+engine::GameObject* Box(engine::World& world, const std::string& name, engine::Transform* parent,
+                        Vec3 position, Vec3 size, Color color, bool collider = true) {
     engine::GameObject* o = world.CreateObject(name, parent);
     o->transform.SetLocalPosition(position);
     o->AddComponent<engine::MeshRenderer>(engine::Material::Create(name, color), engine::Mesh::Box, size);
@@ -96,8 +96,9 @@ void AddCoin(engine::World& world, engine::Transform* parent, Vec3 position) {
                                              engine::Mesh::Box, Vec3{0.7f, 0.7f, 0.12f});
     engine::GameObject* sparkle = world.CreateObject("Sparkle", &coin->transform);
     sparkle->transform.SetLocalPosition({0.0f, 0.9f, 0.0f});
-    sparkle->AddComponent<engine::MeshRenderer>(engine::Material::Create("Sparkle", Color::FromHex(0xFFF3B0, 0.8f)),
-                                                engine::Mesh::Sphere, Vec3{0.5f, 0.5f, 0.5f});
+    sparkle->AddComponent<engine::MeshRenderer>(
+        engine::Material::Create("Sparkle", Color::FromHex(0xFFF3B0, 0.8f)), engine::Mesh::Sphere,
+        Vec3{0.5f, 0.5f, 0.5f});
     auto* grow = sparkle->AddComponent<engine::TweenComponent>();
     grow->type = engine::TweenComponent::Type::Scale;
     grow->targetValue = {2.2f, 2.2f, 2.2f};
@@ -130,8 +131,8 @@ std::vector<engine::Ref<engine::GameObject>> CreateObstacleTemplates(engine::Wor
     {
         engine::GameObject* root = world.CreateTemplate("Sliders");
         for (int i = 0; i < 2; ++i) {
-            engine::GameObject* block = Box(world, "Block", &root->transform, {0.0f, 0.75f, i * 6.0f},
-                                            {1.8f, 1.5f, 1.0f}, danger);
+            engine::GameObject* block =
+                Box(world, "Block", &root->transform, {0.0f, 0.75f, i * 6.0f}, {1.8f, 1.5f, 1.0f}, danger);
             block->tag = "Obstacle";
             auto* anim = block->AddComponent<engine::Animation>();
             anim->clip = SlideClip(i == 0 ? "SlideRight" : "SlideLeft", i == 0 ? -2.0f : 2.0f,
@@ -186,8 +187,9 @@ std::vector<engine::Ref<engine::GameObject>> CreateObstacleTemplates(engine::Wor
         engine::GameObject* root = world.CreateTemplate("Pool");
         engine::GameObject* water = world.CreateObject("Water", &root->transform);
         water->transform.SetLocalPosition({0.0f, 0.02f, 0.0f});
-        water->AddComponent<engine::MeshRenderer>(engine::Material::Create("Water", Color::FromHex(0x3A8DDE, 0.85f)),
-                                                  engine::Mesh::Box, Vec3{TrackWidth, 0.04f, 8.0f});
+        water->AddComponent<engine::MeshRenderer>(
+            engine::Material::Create("Water", Color::FromHex(0x3A8DDE, 0.85f)), engine::Mesh::Box,
+            Vec3{TrackWidth, 0.04f, 8.0f});
         auto* volume = water->AddComponent<engine::BoxCollider>();
         volume->isTrigger = true;
         volume->size = {TrackWidth, 1.0f, 8.0f};
@@ -207,8 +209,9 @@ std::vector<engine::Ref<engine::GameObject>> CreateObstacleTemplates(engine::Wor
 // A splash: a burst of spray that grows, fades and goes.
 engine::GameObject* CreateSplashTemplate(engine::World& world) {
     engine::GameObject* splash = world.CreateTemplate("Splash");
-    splash->AddComponent<engine::MeshRenderer>(engine::Material::Create("Splash", Color::FromHex(0xCFE8FF, 0.9f)),
-                                               engine::Mesh::Sphere, Vec3{0.8f, 0.5f, 0.8f});
+    splash->AddComponent<engine::MeshRenderer>(
+        engine::Material::Create("Splash", Color::FromHex(0xCFE8FF, 0.9f)), engine::Mesh::Sphere,
+        Vec3{0.8f, 0.5f, 0.8f});
     auto* grow = splash->AddComponent<engine::TweenComponent>();
     grow->type = engine::TweenComponent::Type::Scale;
     grow->targetValue = {3.0f, 1.6f, 3.0f};
@@ -220,7 +223,6 @@ engine::GameObject* CreateSplashTemplate(engine::World& world) {
     splash->AddComponent<SelfDestruct>()->time = 0.6f;
     return splash;
 }
-
 
 struct PlayerRig {
     engine::GameObject* root = nullptr;
@@ -283,7 +285,8 @@ PlayerRig CreatePlayer(engine::World& world) {
 
 // The three upgrades for sale on the start screen, each a button with its price and a bar.
 void CreateUpgradePanel(engine::World& world, engine::Transform* parent) {
-    engine::RectTransform* panel = ui::MakeRect(world, "Upgrades", parent, {0.5f, 0.0f}, {0, 1180}, {960, 200});
+    engine::RectTransform* panel =
+        ui::MakeRect(world, "Upgrades", parent, {0.5f, 0.0f}, {0, 1180}, {960, 200});
     auto* manager = panel->gameObject()->AddComponent<UpgradeManager>();
     struct Kind {
         UpgradeName name;
@@ -300,10 +303,10 @@ void CreateUpgradePanel(engine::World& world, engine::Transform* parent) {
         engine::Transform* b = &button->transform();
         ui::AddText(ui::MakeRect(world, "Name", b, {0.5f, 1.0f}, {0, -38}, {260, 56}), k.label, 40.0f,
                     Palette::Ink, true);
-        engine::Text* price =
-            ui::AddText(ui::MakeRect(world, "Price", b, {0.5f, 0.5f}, {20, -5}, {200, 56}), "0", 44.0f, Palette::Ink);
-        ui::AddCircleImage(ui::MakeRect(world, "CoinIcon", b, {0.5f, 0.5f}, {-80, -5}, {40, 40}), Palette::Gold,
-                           false);
+        engine::Text* price = ui::AddText(ui::MakeRect(world, "Price", b, {0.5f, 0.5f}, {20, -5}, {200, 56}),
+                                          "0", 44.0f, Palette::Ink);
+        ui::AddCircleImage(ui::MakeRect(world, "CoinIcon", b, {0.5f, 0.5f}, {-80, -5}, {40, 40}),
+                           Palette::Gold, false);
         engine::RectTransform* track = ui::MakeRect(world, "Bar", b, {0.5f, 0.0f}, {0, 34}, {230, 18});
         ui::AddRoundedImage(track, Palette::Track, false);
         engine::RectTransform* fillRect = ui::MakeStretch(world, "Fill", &track->transform());
@@ -320,11 +323,12 @@ void CreateUpgradePanel(engine::World& world, engine::Transform* parent) {
         upgrade->progressBar = bar;
         upgrade->upgradeName = k.name;
         upgrade->priceTexts = {engine::Ref<engine::Text>(price)};
-        button->onClick.AddListener(upgrade, std::function<void(UpgradeButton&)>([](UpgradeButton& u) {
-                                        if (auto* m = u.gameObject()->transform.Parent()->gameObject()
-                                                          ->GetComponent<UpgradeManager>())
-                                            m->BuyUpgrade(u);
-                                    }));
+        button->onClick.AddListener(
+            upgrade, std::function<void(UpgradeButton&)>([](UpgradeButton& u) {
+                if (auto* m =
+                        u.gameObject()->transform.Parent()->gameObject()->GetComponent<UpgradeManager>())
+                    m->BuyUpgrade(u);
+            }));
         buttons.emplace_back(upgrade);
     }
     manager->speedButton = buttons[0];
@@ -337,9 +341,9 @@ void CreateRunnerHud(engine::World& world, RunnerRound* round) {
     engine::Canvas* canvas = ui::MakeCanvas(world, "Runner HUD", 0, false);
     engine::Transform* root = &canvas->transform();
     engine::RectTransform* top = ui::MakeRect(world, "Top", root, {0.5f, 1.0f}, {0, -105}, {1080, 210});
-    engine::Text* level = ui::AddText(ui::MakeRect(world, "LevelText", &top->transform(), {0.5f, 0.5f}, {0, 22},
-                                                   {420, 80}),
-                                      "run " + std::to_string(ScoreManager::Level), 56.0f, Palette::Ink, true);
+    engine::Text* level =
+        ui::AddText(ui::MakeRect(world, "LevelText", &top->transform(), {0.5f, 0.5f}, {0, 22}, {420, 80}),
+                    "run " + std::to_string(ScoreManager::Level), 56.0f, Palette::Ink, true);
     (void)level;
     engine::RectTransform* track =
         ui::MakeRect(world, "Progress", &top->transform(), {0.5f, 0.5f}, {0, -45}, {420, 26});
@@ -350,8 +354,8 @@ void CreateRunnerHud(engine::World& world, RunnerRound* round) {
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     fill->SetFillAmount(0.0f);
     round->progressFill = fill;
-    round->distanceText = ui::AddText(ui::MakeRect(world, "Distance", root, {0.5f, 0.0f}, {0, 90}, {700, 70}), "",
-                                      40.0f, Palette::InkSoft);
+    round->distanceText = ui::AddText(ui::MakeRect(world, "Distance", root, {0.5f, 0.0f}, {0, 90}, {700, 70}),
+                                      "", 40.0f, Palette::InkSoft);
     ui::MakeButton(world, "Puzzle", root, {1.0f, 1.0f}, {-170, -105}, {260, 100}, "Puzzle", Palette::Ink)
         ->onClick.AddListener([] {
             if (engine::World* w = engine::World::Current()) w->LoadScene(1);
@@ -384,7 +388,8 @@ void BuildRunnerScene(engine::World& world, const std::shared_ptr<const GameCont
     controller->settingsData = settings;
     controller->levelsData = std::make_shared<LevelsData>();
     controller->fadeOutPrefab = ui::CreateFadeTemplate(world);
-    controller->settingsMenuPrefab = ui::CreateSettingsMenuTemplate(world, ui::CreateLevelPickerTemplate(world));
+    controller->settingsMenuPrefab =
+        ui::CreateSettingsMenuTemplate(world, ui::CreateLevelPickerTemplate(world));
     controller->levelCompleteConfettiPrefab = ui::CreateConfettiTemplate(world);
 
     // The track, stretched by its parent, on the layer the player's ground test looks for.
@@ -394,8 +399,8 @@ void BuildRunnerScene(engine::World& world, const std::shared_ptr<const GameCont
                                      {TrackWidth, 0.2f, 10.0f}, Color::FromHex(0xE9E2D4));
     ground->SetLayer(engine::Layers::NameToLayer("Ground"));
     for (float x : {-TrackWidth * 0.5f - 0.15f, TrackWidth * 0.5f + 0.15f})
-        Box(world, "Rail", &track->transform, {x, 0.15f, 25.0f}, {0.3f, 0.3f, 100.0f}, Color::FromHex(0xC9BFAE),
-            false);
+        Box(world, "Rail", &track->transform, {x, 0.15f, 25.0f}, {0.3f, 0.3f, 100.0f},
+            Color::FromHex(0xC9BFAE), false);
 
     engine::GameObject* finish = world.CreateObject("Finish");
     finish->tag = "Finish";
@@ -405,10 +410,11 @@ void BuildRunnerScene(engine::World& world, const std::shared_ptr<const GameCont
     line->size = {TrackWidth, 4.0f, 1.0f};
     line->center = {0.0f, 2.0f, 0.0f};
     for (int i = 0; i < 6; ++i)
-        Box(world, "Check", &finish->transform, {-2.5f + static_cast<float>(i), 0.02f, 0.0f}, {1.0f, 0.04f, 1.0f},
-            i % 2 ? Color::FromHex(0x1B1F2E) : Color::White(), false);
+        Box(world, "Check", &finish->transform, {-2.5f + static_cast<float>(i), 0.02f, 0.0f},
+            {1.0f, 0.04f, 1.0f}, i % 2 ? Color::FromHex(0x1B1F2E) : Color::White(), false);
     for (float x : {-3.2f, 3.2f})
-        Box(world, "Post", &finish->transform, {x, 1.6f, 0.0f}, {0.2f, 3.2f, 0.2f}, Color::FromHex(0x1B1F2E), false);
+        Box(world, "Post", &finish->transform, {x, 1.6f, 0.0f}, {0.2f, 3.2f, 0.2f}, Color::FromHex(0x1B1F2E),
+            false);
     Box(world, "Banner", &finish->transform, {0.0f, 3.0f, 0.0f}, {6.6f, 0.6f, 0.1f}, Color::FromHex(0xF4B400),
         false);
 
@@ -466,12 +472,15 @@ void BuildRunnerScene(engine::World& world, const std::shared_ptr<const GameCont
 
 void AddRunnerButton(engine::World& world) {
     engine::GameObject* screen = world.Find("Start Screen");
-    engine::Transform* top = screen ? screen->transform.Find("Panel/Top") : nullptr;
-    if (!top) return;
-    ui::MakeButton(world, "Runner", top, {0.0f, 1.0f}, {170, -250}, {260, 100}, "Runner", Palette::Calm)
-        ->onClick.AddListener([] {
-            if (engine::World* w = engine::World::Current()) w->LoadScene(RunnerSceneName);
-        });
+    engine::Transform* bottom = screen ? screen->transform.Find("Panel/Bottom") : nullptr;
+    if (!bottom) return;
+    // Beside the play button, and gone with it when the round starts.
+    engine::Button* button = ui::MakeButton(world, "Runner", bottom, {0.5f, 0.0f}, {-410, 320}, {210, 120},
+                                            "Runner", Palette::Calm);
+    button->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 42.0f;
+    button->onClick.AddListener([] {
+        if (engine::World* w = engine::World::Current()) w->LoadScene(RunnerSceneName);
+    });
 }
 
 std::string RunnerLevelCode(const engine::World& world) {
