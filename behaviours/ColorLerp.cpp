@@ -11,8 +11,9 @@ void ColorLerp::Start() {
 
 void ColorLerp::Update() {
     if (engine::SpriteRenderer* s = sprite.Get())
-        s->color = {originalColor.r + flashColor.r * colorAmount, originalColor.g + flashColor.g * colorAmount,
-                    originalColor.b + flashColor.b * colorAmount, originalColor.a + flashColor.a * colorAmount};
+        s->color = {
+            originalColor.r + flashColor.r * colorAmount, originalColor.g + flashColor.g * colorAmount,
+            originalColor.b + flashColor.b * colorAmount, originalColor.a + flashColor.a * colorAmount};
 }
 
 }  // namespace crease

@@ -20,7 +20,8 @@ void LockGlobalPosition::LateUpdate() {
     engine::Transform* parent = gameObject()->transform.Parent();
     if (!parent) return;
     const engine::Vec3 follow = parent->Position() + relativeToParentGlobalPos;
-    gameObject()->transform.SetPosition({x ? initial_GlobalPos.x : follow.x, y ? initial_GlobalPos.y : follow.y,
+    gameObject()->transform.SetPosition({x ? initial_GlobalPos.x : follow.x,
+                                         y ? initial_GlobalPos.y : follow.y,
                                          z ? initial_GlobalPos.z : follow.z});
 }
 

@@ -1,8 +1,8 @@
 // Moves an object under a tagged parent when it starts, and places it there.
 #pragma once
 
-#include "engine/core/Behaviour.h"
 #include <string>
+#include "engine/core/Behaviour.h"
 
 #include "engine/math/Vec3.h"
 

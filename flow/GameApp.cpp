@@ -10,8 +10,8 @@
 #include "flow/GameContent.h"
 #include "flow/GameScenes.h"
 #include "flow/PlayRecording.h"
-#include "runner/RunnerScene.h"
 #include "flow/RunState.h"
+#include "runner/RunnerScene.h"
 
 namespace crease {
 

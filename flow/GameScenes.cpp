@@ -57,7 +57,8 @@ void BuildStartupScene(engine::World& world, const std::shared_ptr<const GameCon
 
 void BuildGameScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
     ScoreManager::LevelKey = PreferenceKeys::Level;
-    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->SetPlane2D(engine::Plane2D::XY);
+    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current())
+        physics->SetPlane2D(engine::Plane2D::XY);
     world.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
 
     BoardScene board = CreateBoardScene(world, content->tileColours);

@@ -40,13 +40,13 @@ inline constexpr std::string_view StoreUnlockLastItem = "store.unlock.last.item"
 inline constexpr std::string_view StoreUnlockProgressValue = "store.unlock.progress.value";  // float
 
 // --- upgrades and the runner's level generator
-inline constexpr std::string_view RunnerLevel = "Runner Level";                // int, the runner's level to play
-inline constexpr std::string_view Speed = "Speed";                            // int, bought level
-inline constexpr std::string_view Strength = "Strength";                      // int, bought level
-inline constexpr std::string_view Kick = "Kick";                              // int, bought level
-inline constexpr std::string_view GeneratedLevel = "Generated Level";         // int
-inline constexpr std::string_view LevelObstacles = "Level_Obstacles";         // text
-inline constexpr std::string_view LevelPositions = "Level_Positions";         // text
+inline constexpr std::string_view RunnerLevel = "Runner Level";        // int, the runner's level to play
+inline constexpr std::string_view Speed = "Speed";                     // int, bought level
+inline constexpr std::string_view Strength = "Strength";               // int, bought level
+inline constexpr std::string_view Kick = "Kick";                       // int, bought level
+inline constexpr std::string_view GeneratedLevel = "Generated Level";  // int
+inline constexpr std::string_view LevelObstacles = "Level_Obstacles";  // text
+inline constexpr std::string_view LevelPositions = "Level_Positions";  // text
 inline constexpr std::string_view LevelGroundLength = "Level_Ground Length";  // float
 
 // The key under which the first run records the application's version ("0.1.0").

@@ -19,7 +19,9 @@ namespace crease {
 
 namespace {
 
-engine::PreferenceStore& Prefs() { return engine::PreferenceStore::Current(); }
+engine::PreferenceStore& Prefs() {
+    return engine::PreferenceStore::Current();
+}
 
 // The tokens of a code text: each ends in "/".
 std::vector<std::string> Tokens(const std::string& text, bool* complete) {
@@ -52,8 +54,9 @@ std::string LevelGenerator::PositionText(float z) {
     return buffer;
 }
 
-std::optional<LevelCode> LevelGenerator::ParseLevelCode(const std::string& obstacles, const std::string& positions,
-                                                        int kinds, std::string* problem) {
+std::optional<LevelCode> LevelGenerator::ParseLevelCode(const std::string& obstacles,
+                                                        const std::string& positions, int kinds,
+                                                        std::string* problem) {
     auto fail = [&](const std::string& why) -> std::optional<LevelCode> {
         if (problem) *problem = why;
         return std::nullopt;
@@ -65,8 +68,8 @@ std::optional<LevelCode> LevelGenerator::ParseLevelCode(const std::string& obsta
     if (!kindsComplete) return fail("the obstacles " + Quoted(obstacles) + " do not end in \"/\"");
     if (!positionsComplete) return fail("the positions " + Quoted(positions) + " do not end in \"/\"");
     if (kindTokens.size() != positionTokens.size())
-        return fail(std::to_string(kindTokens.size()) + " obstacles but " + std::to_string(positionTokens.size()) +
-                    " positions");
+        return fail(std::to_string(kindTokens.size()) + " obstacles but " +
+                    std::to_string(positionTokens.size()) + " positions");
     if (kindTokens.size() > MaxStoredObstacles)
         return fail("more than " + std::to_string(MaxStoredObstacles) + " obstacles");
     LevelCode code;
@@ -102,12 +105,13 @@ void LevelGenerator::Start() {
                prefs.GetFloat(PreferenceKeys::LevelGroundLength) > 1.0f) {
         std::string problem;
         if (ParseLevelCode(prefs.GetString(PreferenceKeys::LevelObstacles),
-                           prefs.GetString(PreferenceKeys::LevelPositions), static_cast<int>(obstaclePrefabs.size()),
-                           &problem)) {
+                           prefs.GetString(PreferenceKeys::LevelPositions),
+                           static_cast<int>(obstaclePrefabs.size()), &problem)) {
             LoadLevel();
             return;
         }
-        engine::Log::Warning("The stored runner level cannot be rebuilt (" + problem + "); a new one is made");
+        engine::Log::Warning("The stored runner level cannot be rebuilt (" + problem +
+                             "); a new one is made");
     }
     GenerateLevel();
     prefs.SetInt(PreferenceKeys::GeneratedLevel, ScoreManager::Level);
@@ -117,7 +121,8 @@ void LevelGenerator::SetGroundLength(float fieldLength) {
     engine::GameObject* g = ground.Get();
     if (!g) return;
     // A stored length that is not a sane number would stretch the ground without bound.
-    if (!std::isfinite(fieldLength) || fieldLength <= 0.0f || fieldLength > 100000.0f) fieldLength = GroundLength;
+    if (!std::isfinite(fieldLength) || fieldLength <= 0.0f || fieldLength > 100000.0f)
+        fieldLength = GroundLength;
     engine::Vec3 scale = g->transform.LocalScale();
     scale.z = fieldLength / 10.0f;
     g->transform.SetLocalScale(scale);
@@ -158,9 +163,9 @@ void LevelGenerator::LoadLevel() {
     engine::PreferenceStore& prefs = Prefs();
     SetGroundLength(prefs.GetFloat(PreferenceKeys::LevelGroundLength));
     std::string problem;
-    const std::optional<LevelCode> code =
-        ParseLevelCode(prefs.GetString(PreferenceKeys::LevelObstacles), prefs.GetString(PreferenceKeys::LevelPositions),
-                       static_cast<int>(obstaclePrefabs.size()), &problem);
+    const std::optional<LevelCode> code = ParseLevelCode(prefs.GetString(PreferenceKeys::LevelObstacles),
+                                                         prefs.GetString(PreferenceKeys::LevelPositions),
+                                                         static_cast<int>(obstaclePrefabs.size()), &problem);
     if (!code) {
         engine::Log::Warning("The stored runner level cannot be rebuilt (" + problem + ")");
         return;

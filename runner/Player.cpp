@@ -10,7 +10,8 @@ namespace crease {
 bool Player::CanJump() const {
     const engine::Vec3 from = gameObject()->transform.Position() + engine::Vec3{0.0f, 0.1f, 0.0f};
     engine::RaycastHitInfo hit;
-    return engine::Physics::Raycast({from, {0.0f, -1.0f, 0.0f}}, hit, 0.2f, engine::Layers::Mask({"Ground"})) &&
+    return engine::Physics::Raycast({from, {0.0f, -1.0f, 0.0f}}, hit, 0.2f,
+                                    engine::Layers::Mask({"Ground"})) &&
            hit.distance < 0.2f;
 }
 

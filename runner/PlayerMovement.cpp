@@ -18,13 +18,17 @@ float Steering() {
     return input ? input->inputValue.x : 0.0f;
 }
 
-float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
+float Clamp01(float f) {
+    return std::clamp(f, 0.0f, 1.0f);
+}
 
 }  // namespace
 
 void HeadingStep(engine::Transform& transform, engine::Rigidbody& rb, const engine::Quat& initialRotation,
-                 float turnSensitivity, float turnLerpSpeed, float speed, float accelerationLerpSpeed, float dt) {
-    const engine::Quat target = initialRotation * engine::Quat::AngleAxis(Steering() * turnSensitivity, {0, 1, 0});
+                 float turnSensitivity, float turnLerpSpeed, float speed, float accelerationLerpSpeed,
+                 float dt) {
+    const engine::Quat target =
+        initialRotation * engine::Quat::AngleAxis(Steering() * turnSensitivity, {0, 1, 0});
     transform.SetRotation(engine::Quat::Lerp(transform.Rotation(), target, Clamp01(turnLerpSpeed * dt)));
     const engine::Vec3 velocity = rb.Velocity();
     float v = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);

@@ -12,7 +12,8 @@ namespace crease {
 
 // The heading step both movements share.
 void HeadingStep(engine::Transform& transform, engine::Rigidbody& rb, const engine::Quat& initialRotation,
-                 float turnSensitivity, float turnLerpSpeed, float speed, float accelerationLerpSpeed, float dt);
+                 float turnSensitivity, float turnLerpSpeed, float speed, float accelerationLerpSpeed,
+                 float dt);
 
 class PlayerMovement : public engine::Behaviour<PlayerMovement> {
   public:

@@ -56,9 +56,11 @@ void RunnerRound::Update() {
     }
     const float remaining = Remaining();
     const float total = std::max(1.0f, Distance() + remaining);
-    if (engine::Image* fill = progressFill.Get()) fill->SetFillAmount(std::clamp(Distance() / total, 0.0f, 1.0f));
+    if (engine::Image* fill = progressFill.Get())
+        fill->SetFillAmount(std::clamp(Distance() / total, 0.0f, 1.0f));
     if (engine::Text* text = distanceText.Get())
-        text->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remaining)))) + " m to the flag";
+        text->text =
+            std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remaining)))) + " m to the flag";
 }
 
 void RunnerRound::FallApart() {
@@ -77,7 +79,9 @@ void RunnerRound::FallApart() {
         if (auto* body = p->gameObject()->GetComponent<engine::BoxCollider>()) body->SetEnabled(false);
     if (::crease::Ragdoll* r = ragdoll.Get()) {
         r->SetRagdoll(true, velocity);
-        if (p) r->AddExplosionForce(p->gameObject()->transform.Position() + engine::Vec3{0.0f, 0.5f, 1.0f}, 4.0f, 3.0f);
+        if (p)
+            r->AddExplosionForce(p->gameObject()->transform.Position() + engine::Vec3{0.0f, 0.5f, 1.0f}, 4.0f,
+                                 3.0f);
     }
 }
 

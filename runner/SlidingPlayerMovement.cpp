@@ -17,7 +17,8 @@ void SlidingPlayerMovement::FixedUpdate() {
     const float s = input ? input->inputValue.x : 0.0f;
     engine::Transform& t = gameObject()->transform;
 
-    lerping_Velocity.z += (forwardSpeed - lerping_Velocity.z) * std::clamp(forwardAccelerationLerpSpeed * dt, 0.0f, 1.0f);
+    lerping_Velocity.z +=
+        (forwardSpeed - lerping_Velocity.z) * std::clamp(forwardAccelerationLerpSpeed * dt, 0.0f, 1.0f);
     engine::Vec3 p = t.Position();
     p.x += (s - p.x) * std::clamp(slidingLerpSpeed * dt, 0.0f, 1.0f);
     t.SetPosition(p);

@@ -14,12 +14,14 @@ void Water::OnTriggerEnter(engine::Collider* other) {
     if (!other) return;
     engine::GameObject* object = other->gameObject();
     engine::GameObject* root = Utils::RootParent(&object->transform)->gameObject();
-    const bool splashed = std::any_of(gameObjectsAlreadySplashed.begin(), gameObjectsAlreadySplashed.end(),
-                                      [root](const engine::Ref<engine::GameObject>& r) { return r.Get() == root; });
+    const bool splashed =
+        std::any_of(gameObjectsAlreadySplashed.begin(), gameObjectsAlreadySplashed.end(),
+                    [root](const engine::Ref<engine::GameObject>& r) { return r.Get() == root; });
     if (splashed) return;
     if (const engine::GameObject* splash = splashPrefab.Get()) {
         const engine::Vec3 at = object->transform.Position();
-        world().Instantiate(splash, {at.x, gameObject()->transform.Position().y, at.z}, engine::Quat::Identity());
+        world().Instantiate(splash, {at.x, gameObject()->transform.Position().y, at.z},
+                            engine::Quat::Identity());
     }
     gameObjectsAlreadySplashed.emplace_back(root);
 }

@@ -15,8 +15,9 @@ namespace crease {
 
 void Coin::FixedUpdate() {
     if (engine::GameObject* o = coinTransform.Get())
-        o->transform.SetLocalRotation(o->transform.LocalRotation() *
-                            engine::Quat::AngleAxis(rotateSpeed * engine::Time::FixedDeltaTime(), {0, 1, 0}));
+        o->transform.SetLocalRotation(
+            o->transform.LocalRotation() *
+            engine::Quat::AngleAxis(rotateSpeed * engine::Time::FixedDeltaTime(), {0, 1, 0}));
 }
 
 void Coin::OnTriggerEnter2D(engine::Collider2D* other) {

@@ -11,9 +11,12 @@ namespace crease {
 
 const char* UpgradeKey(UpgradeName name) {
     switch (name) {
-        case UpgradeName::Speed: return "Speed";
-        case UpgradeName::Strength: return "Strength";
-        case UpgradeName::Kick: return "Kick";
+        case UpgradeName::Speed:
+            return "Speed";
+        case UpgradeName::Strength:
+            return "Strength";
+        case UpgradeName::Kick:
+            return "Kick";
     }
     return "Speed";
 }
@@ -51,8 +54,8 @@ void UpgradeButton::UpdateAffordability(bool affordable, PaymentAlternative alte
     for (const auto* panel : {&adPanel, &followPanel, &likePanel})
         if (engine::GameObject* o = panel->Get()) o->SetActive(false);
     const engine::Ref<engine::GameObject>& shown = alternative == PaymentAlternative::Ad       ? adPanel
-                                                  : alternative == PaymentAlternative::Follow ? followPanel
-                                                                                              : likePanel;
+                                                   : alternative == PaymentAlternative::Follow ? followPanel
+                                                                                               : likePanel;
     if (engine::GameObject* o = shown.Get()) o->SetActive(true);
 }
 

@@ -18,8 +18,10 @@ int UpgradeManager::GetPrice(int level, int initialPrice) {
     const float e = static_cast<float>(level - 1) * 3.2f;
     const float price = std::pow(1.07f, e) * static_cast<float>(initialPrice);
     // Past what a 32-bit balance can hold, the price is out of reach rather than wrapped around.
-    if (!(price < static_cast<float>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
-    if (!(price > static_cast<float>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+    if (!(price < static_cast<float>(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    if (!(price > static_cast<float>(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(price);
 }
 
@@ -47,7 +49,8 @@ void UpgradeManager::UpdatePrices() {
 void UpgradeManager::UpdateAffordability() {
     const int coins = ScoreManager::Coins();
     for (const auto& b : upgradeButtons)
-        if (UpgradeButton* button = b.Get()) button->UpdateAffordability(coins >= button->price, paymentAlternative);
+        if (UpgradeButton* button = b.Get())
+            button->UpdateAffordability(coins >= button->price, paymentAlternative);
 }
 
 void UpgradeManager::BuyUpgrade(UpgradeButton& button) {

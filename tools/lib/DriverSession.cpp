@@ -340,7 +340,8 @@ std::string DriverSession::StateLine() {
         return line + " mode=puzzle";
     }
     char figures[96];
-    std::snprintf(figures, sizeof figures, " mode=runner\nrunner distance=%.2f speed=%.2f coins=", runner->Distance(),
+    std::snprintf(figures, sizeof figures,
+                  " mode=runner\nrunner distance=%.2f speed=%.2f coins=", runner->Distance(),
                   static_cast<double>(runner->Speed()));
     return line + figures + std::to_string(ScoreManager::Coins());
 }
