@@ -23,6 +23,7 @@
 #include "camera/CameraFollower.h"
 #include "camera/CameraShake.h"
 #include "engine/core/Log.h"
+#include "engine/input/FingerGestures.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -200,6 +201,10 @@ engine::GameObject* CreateBlockTemplate(engine::World& world,
 BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours,
                             std::shared_ptr<const ZoningData> zones) {
     BoardScene scene;
+    if (engine::FingerGestures* gestures = engine::FingerGestures::Current()) {
+        gestures->swipeDistance = SwipeMinimumPixels;
+        gestures->swipeTime = SwipeLongestSeconds;
+    }
     scene.zoningData = zones ? std::move(zones) : ZoningData::Load(ZoningData::DefaultPath());
     // The ground: as wide and deep as the block field, in the zone's empty-spot colour.
     scene.ground = world.CreateObject("Base");

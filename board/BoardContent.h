@@ -91,6 +91,11 @@ inline constexpr float BlockThickness = 0.08f;
 inline constexpr float BlockTop = 0.0f;
 inline constexpr float GroundY = -0.1f;
 inline constexpr float BackdropScale = 3.0f;
+// What the touch-gesture package counts as a swipe on the board: a drag of at least this many
+// pixels at 160 dpi (scaled by the screen's density), however slowly it is made, up to a finger
+// held this long. A tap or a tremble of the finger stays below the distance.
+inline constexpr float SwipeMinimumPixels = 30.0f;
+inline constexpr float SwipeLongestSeconds = 10.0f;
 // How long a merge effect stays before it removes itself; its fades take half a second.
 inline constexpr float MergeEffectLifetime = 1.0f;
 

@@ -127,6 +127,9 @@ TEST_F(FlowTest, ErasingProgressDuringPlayKeepsTheCoinsAndTheServicesState) {
     ASSERT_TRUE(Click("Settings"));
     Frames(20);
     ASSERT_TRUE(Click("Reset"));
+    Frames(2);
+    EXPECT_EQ(loaded.count, 1) << "the question comes first";
+    ASSERT_TRUE(Click("Confirm"));
     while (loaded.count < 2) Frames(1);
     EXPECT_EQ(ScoreManager::Level, 1);
     EXPECT_EQ(ScoreManager::HighScore, 0);
@@ -147,6 +150,32 @@ TEST_F(FlowTest, ErasingProgressDuringPlayKeepsTheCoinsAndTheServicesState) {
     Frames(20);
     EXPECT_TRUE(World().Find("Sound")->GetComponent<ToggleButton>()->active);
     EXPECT_FALSE(World().Find("Vibrate")->GetComponent<ToggleButton>()->active);
+}
+
+// The erase asks first: Cancel leaves every saved key as it was and the question gone.
+TEST_F(FlowTest, ErasingProgressAsksFirstAndCancelKeepsEverything) {
+    Prefs().SetInt("First Time", 1);
+    Prefs().SetInt("Level", 4);
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    Launch(GameSettingsData{}, {"2 2\n", "2 2 2 2\n"});
+    ASSERT_TRUE(Click("Play"));
+    ASSERT_TRUE(Click("Settings"));
+    Frames(20);
+    EXPECT_FALSE(Clickable("Confirm")) << "no question before the button is pressed";
+    ASSERT_TRUE(Click("Reset"));
+    Frames(2);
+    EXPECT_TRUE(Clickable("Confirm"));
+    // The question covers the settings: a tap on Close lands on its backdrop.
+    ASSERT_TRUE(Click("Close"));
+    Frames(30);
+    EXPECT_TRUE(Clickable("Confirm"));
+    ASSERT_TRUE(Click("Cancel"));
+    Frames(30);
+    EXPECT_FALSE(Clickable("Confirm"));
+    EXPECT_TRUE(Clickable("Close"));
+    EXPECT_EQ(loaded.count, 1);
+    EXPECT_EQ(Prefs().GetInt("Level"), 4);
+    EXPECT_EQ(ScoreManager::Level, 4);
 }
 
 TEST_F(FlowTest, TheSettingsMenuOpensOnceAndClosesCleanly) {

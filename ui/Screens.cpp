@@ -389,9 +389,8 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
         link->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 40.0f;
         if (std::string_view(name) == "Privacy") link->gameObject()->AddComponent<PrivacyButtonHider>();
     }
-    MakeButton(world, "Reset", p, Top, {0, -945}, {620, 110}, "Erase progress", Palette::Cream,
-               Palette::Accent)
-        ->onClick.AddListener(OnController(&GameController::FactoryReset));
+    engine::Button* reset = MakeButton(world, "Reset", p, Top, {0, -945}, {620, 110}, "Erase progress",
+                                       Palette::Cream, Palette::Accent);
     engine::Button* levels = MakeButton(world, "Levels", p, Top, {0, -1075}, {620, 110}, "Levels (hold)",
                                         Palette::Cream, Palette::Ink);
     auto* hold = levels->gameObject()->AddComponent<InstantiatePrefabOnButtonHold>();
@@ -401,6 +400,28 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
     levels->onRelease.AddListener(hold, &InstantiatePrefabOnButtonHold::StopHold);
     MakeButton(world, "Close", p, Bottom, {0, 120}, {420, 130}, "Close")
         ->onClick.AddListener(OnController(&GameController::CloseSettings));
+
+    // Erasing cannot be undone, so it asks first, over the settings, with its own dimmed backdrop.
+    engine::RectTransform* question = MakeStretch(world, "ResetQuestion", root);
+    AddBackdrop(world, &question->transform());
+    engine::Transform* q = &AddPanel(world, &question->transform(), {760, 560})->transform();
+    AddText(MakeRect(world, "Title", q, Top, {0, -100}, {680, 110}), "Erase progress?", 66.0f, Palette::Ink,
+            true);
+    AddText(MakeRect(world, "Message", q, Top, {0, -215}, {660, 120}),
+            "You start again from level 1.\nThis cannot be undone.", 40.0f, Palette::InkSoft);
+    auto show = [](bool visible) {
+        return std::function<void(engine::RectTransform&)>(
+            [visible](engine::RectTransform& r) { r.gameObject()->SetActive(visible); });
+    };
+    reset->onClick.AddListener(question, show(true));
+    MakeButton(world, "Cancel", q, Bottom, {-170, 100}, {300, 120}, "Cancel", Palette::Calm)
+        ->onClick.AddListener(question, show(false));
+    engine::Button* confirm = MakeButton(world, "Confirm", q, Bottom, {170, 100}, {300, 120}, "Erase",
+                                         Palette::Cream, Palette::Accent);
+    confirm->onClick.AddListener(question, show(false));
+    confirm->onClick.AddListener(OnController(&GameController::FactoryReset));
+    question->gameObject()->SetActive(false);
+
     AddMenuAnimator(canvas->gameObject(), MenuAnimations::HideEnd::Destroy, true);
     return canvas->gameObject();
 }
