@@ -15,11 +15,13 @@
 
 #include "app/DesktopSession.h"
 #include "app/ScriptInterpreter.h"
+#include "board/BoardCursor.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/ScoreManager.h"
 
 namespace crease::app {
 namespace {
@@ -121,6 +123,49 @@ TEST_F(GameSmokeTest, AScriptedSwipeFoldsTheLevelAndThePixelsShowIt) {
     EXPECT_TRUE(SameHue(PixelOn(after[0]), merged));
     for (const char* name : {"smoke-start.png", "smoke-mid-fold.png", "smoke-complete.png"})
         EXPECT_TRUE(fs::exists(out + "/" + name)) << name;
+}
+
+// A whole level played from the keyboard through the window's own key events and the real input
+// path: an arrow shows the cursor, Shift+arrow folds under it, Space then an arrow folds too.
+TEST_F(GameSmokeTest, TheKeyboardPlaysAWholeLevel) {
+    session.reset();
+    SessionOptions o;
+    o.window.hidden = true;
+    o.window.vsync = false;
+    o.launch.levelFile = Fixture("square.txt");
+    o.launch.prefsPath = prefs;
+    std::string error;
+    session = DesktopSession::Create(o, &error);
+    ASSERT_NE(session, nullptr) << error;
+    Run({"click ConsentPlay", "frames 20", "click Play", "frames 20"});
+    ASSERT_EQ(Tiles().size(), 4u);
+    auto press = [&](SDL_Keycode sym, Uint16 mod) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = sym;
+        key.key.keysym.mod = mod;
+        SDL_PushEvent(&key);
+        session->PumpEvents(false);
+        for (int i = 0; i < 40; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+    };
+    press(SDLK_LEFT, 0);  // shows the cursor
+    auto* cursor = session->World().FindObjectOfType<BoardCursor>();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->Visible());
+    press(SDLK_LEFT, 0);
+    press(SDLK_UP, 0);
+    engine::Vec3 at;
+    ASSERT_TRUE(cursor->Target(at));
+    EXPECT_EQ(at, engine::Vec3(-0.5f, 0, 0.5f)) << "moved to the top left tile";
+    EXPECT_EQ(Tiles().size(), 4u) << "moving the cursor folds nothing";
+    press(SDLK_RIGHT, KMOD_LSHIFT);
+    EXPECT_EQ(Tiles().size(), 2u) << "Shift+Right folds the left column over";
+    press(SDLK_SPACE, 0);
+    press(SDLK_DOWN, 0);
+    EXPECT_EQ(Tiles().size(), 1u) << "Space then Down folds the 4s";
+    for (int i = 0; i < 120; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+    EXPECT_EQ(ScoreManager::Level, 2) << "the level is won";
 }
 
 TEST_F(GameSmokeTest, TheLevelTextIsDrawn) {

@@ -1,6 +1,9 @@
 // Keyboard play.
 #include "app/KeyboardPlay.h"
 
+#include "board/BoardCursor.h"
+#include "engine/render/Camera.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -13,16 +16,19 @@ bool KeyboardPlay::HandleKey(const SDL_KeyboardEvent& key) {
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     switch (key.keysym.sym) {
         case SDLK_UP:
-            Swipe({0, 1});
-            return true;
         case SDLK_DOWN:
-            Swipe({0, -1});
-            return true;
         case SDLK_LEFT:
-            Swipe({-1, 0});
+        case SDLK_RIGHT: {
+            const engine::Vec2 d = key.keysym.sym == SDLK_UP     ? engine::Vec2{0, 1}
+                                   : key.keysym.sym == SDLK_DOWN ? engine::Vec2{0, -1}
+                                   : key.keysym.sym == SDLK_LEFT ? engine::Vec2{-1, 0}
+                                                                 : engine::Vec2{1, 0};
+            Arrow(d, (key.keysym.mod & KMOD_SHIFT) != 0 || foldArmed);
+            foldArmed = false;
             return true;
-        case SDLK_RIGHT:
-            Swipe({1, 0});
+        }
+        case SDLK_SPACE:
+            foldArmed = true;
             return true;
         case SDLK_u:
             Tap(UndoButton);
@@ -37,6 +43,14 @@ bool KeyboardPlay::HandleKey(const SDL_KeyboardEvent& key) {
         default:
             return false;
     }
+}
+
+void KeyboardPlay::Arrow(engine::Vec2 direction, bool fold) {
+    Action a;
+    a.direction = direction;
+    a.moveCursor = !fold;
+    a.fromCursor = true;
+    actions.push_back(a);
 }
 
 void KeyboardPlay::Swipe(engine::Vec2 direction) {
@@ -70,7 +84,29 @@ void KeyboardPlay::BeforeFrame(engine::World& world, engine::Vec2 mouse) {
                 input->QueuePointerDown(a.start);
             } else {
                 a.start = mouse;
-                a.end = mouse + a.direction * SwipePixels;
+                if (a.fromCursor) {
+                    BoardCursor* cursor = world.FindObjectOfType<BoardCursor>();
+                    engine::Vec3 cell;
+                    const engine::Camera* camera = engine::Camera::Main();
+                    if (cursor && camera) {
+                        // The first arrow only shows where the cursor is.
+                        const bool wasHidden = cursor->Show();
+                        if (a.moveCursor) {
+                            if (!wasHidden)
+                                cursor->Move(static_cast<int>(a.direction.x),
+                                             static_cast<int>(a.direction.y));
+                            actions.pop_front();
+                            return;
+                        }
+                        if (!cursor->Target(cell)) {
+                            actions.pop_front();
+                            return;
+                        }
+                        const engine::Vec3 s = camera->WorldToScreenPoint(cell);
+                        a.start = {s.x, s.y};
+                    }
+                }
+                a.end = a.start + a.direction * SwipePixels;
                 input->QueueFingerDown(SwipeFinger, a.start);
             }
             return;

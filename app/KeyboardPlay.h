@@ -1,6 +1,8 @@
-// Playing without a touch screen: an arrow key folds the group under the pointer (a finger swipe of
-// 200 pixels from the pointer in that direction, through the same input and gesture path a finger
-// takes), U or Ctrl+Z taps the undo button, Escape taps the settings button. Each action is played
+// Playing without a touch screen: an arrow key moves the board's cursor (the first one shows it),
+// Shift+arrow or Space then an arrow folds the group under the cursor (a finger swipe of 200
+// pixels from it in that direction, through the same input and gesture path a finger takes; on a
+// screen without a board cursor, from the pointer), U or Ctrl+Z taps the undo button, Escape taps
+// the settings button. Each action is played
 // out over the next frames, one step a frame, as a player's finger would: down in one frame, moved
 // and lifted in the next, and the pointer handed back to the mouse after that.
 #pragma once
@@ -29,6 +31,10 @@ class KeyboardPlay {
 
     // Starts the action a key stands for; returns whether the key was one.
     bool HandleKey(const SDL_KeyboardEvent& key);
+    // An arrow on its own: moves the board's cursor that way (on a screen without a board cursor,
+    // swipes from the pointer instead). With Shift held, or after Space: folds the group under the
+    // cursor that way.
+    void Arrow(engine::Vec2 direction, bool fold);
     // The swipe and tap actions by name, for scripts and tests.
     void Swipe(engine::Vec2 direction);
     void Tap(std::string objectName);
@@ -42,12 +48,15 @@ class KeyboardPlay {
   private:
     struct Action {
         bool tap = false;
+        bool moveCursor = false;
+        bool fromCursor = false;
         engine::Vec2 direction;
         std::string target;
         int step = 0;
         engine::Vec2 start, end;
     };
     std::deque<Action> actions;
+    bool foldArmed = false;  // Space was pressed: the next arrow folds
 };
 
 }  // namespace crease::app

@@ -11,6 +11,7 @@
 #include "board/Base.h"
 #include "board/Block.h"
 #include "board/BlockGenerator.h"
+#include "board/BoardCursor.h"
 #include "board/Click.h"
 #include "board/DirectionalLightBhv.h"
 #include "board/EditModeInstanceBhv.h"
@@ -198,6 +199,29 @@ engine::GameObject* CreateBlockTemplate(engine::World& world,
     return block;
 }
 
+BoardCursor* CreateBoardCursor(engine::World& world) {
+    engine::GameObject* root = world.CreateObject("BoardCursor");
+    auto* cursor = root->AddComponent<BoardCursor>();
+    engine::GameObject* frame = world.CreateObject("Frame", &root->transform);
+    engine::MaterialPtr ink = engine::Material::Create("BoardCursor", CursorColour);
+    ink->unlit = true;
+    // Four bars just outside the tile's square, drawn over everything of the board.
+    constexpr float reach = 0.5f, bar = 0.07f;
+    for (int side = 0; side < 4; ++side) {
+        engine::GameObject* b = world.CreateObject("Bar", &frame->transform);
+        const bool alongX = side < 2;
+        const float sign = side % 2 == 0 ? 1.0f : -1.0f;
+        b->transform.SetLocalPosition(alongX ? engine::Vec3{0.0f, 0.0f, sign * reach}
+                                             : engine::Vec3{sign * reach, 0.0f, 0.0f});
+        b->AddComponent<engine::MeshRenderer>(ink, engine::Mesh::Box,
+                                              alongX ? engine::Vec3{2.0f * reach + bar, 0.03f, bar}
+                                                     : engine::Vec3{bar, 0.03f, 2.0f * reach + bar});
+    }
+    frame->SetActive(false);
+    cursor->frame = frame;
+    return cursor;
+}
+
 BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours,
                             std::shared_ptr<const ZoningData> zones) {
     BoardScene scene;
@@ -225,6 +249,7 @@ BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData>
     auto* generator = scene.blockGenerator->AddComponent<BlockGenerator>();
     generator->block = scene.blockTemplate;
     world.CreateObject("Map")->AddComponent<MapBuilder>();
+    CreateBoardCursor(world);
 
     scene.tileColorData = colours ? std::move(colours) : TileColorData::Load(TileColorData::DefaultPath());
     scene.tileTemplate = CreateTileTemplate(world, scene.tileColorData);

@@ -27,6 +27,7 @@
 
 namespace crease {
 
+class BoardCursor;
 class CameraController;
 class CameraFollower;
 class TileColorData;
@@ -96,6 +97,8 @@ inline constexpr float BackdropScale = 3.0f;
 // held this long. A tap or a tremble of the finger stays below the distance.
 inline constexpr float SwipeMinimumPixels = 30.0f;
 inline constexpr float SwipeLongestSeconds = 10.0f;
+// The keyboard cursor's frame.
+inline constexpr engine::Color CursorColour = engine::Color::FromHex(0xE0562B);
 // How long a merge effect stays before it removes itself; its fades take half a second.
 inline constexpr float MergeEffectLifetime = 1.0f;
 
@@ -137,6 +140,8 @@ engine::GameObject* CreateMergeEffectTemplate(engine::World& world);
 // Without zones, the asset at ZoningData::DefaultPath() is loaded (with its fallback).
 BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData> colours = nullptr,
                             std::shared_ptr<const ZoningData> zones = nullptr);
+// The keyboard's cursor on the board, "BoardCursor", hidden until first used.
+BoardCursor* CreateBoardCursor(engine::World& world);
 // The block template of the backdrop.
 engine::GameObject* CreateBlockTemplate(engine::World& world, const std::shared_ptr<const ZoningData>& zones);
 CameraRig CreateCameraRig(engine::World& world);
