@@ -44,16 +44,14 @@ void PlayerMovement::Update() {
     if (engine::Input::GetMouseButtonUp(0)) initialRotation = gameObject()->transform.Rotation();
 }
 
-void PlayerMovement::FixedUpdate() {
+template <class T>
+void HeadingMovement<T>::FixedUpdate() {
     if (engine::Rigidbody* body = rb.Get())
-        HeadingStep(gameObject()->transform, *body, initialRotation, turnSensitivity, turnLerpSpeed, speed,
-                    accelerationLerpSpeed, engine::Time::FixedDeltaTime());
+        HeadingStep(this->gameObject()->transform, *body, initialRotation, turnSensitivity, turnLerpSpeed,
+                    speed, accelerationLerpSpeed, engine::Time::FixedDeltaTime());
 }
 
-void YRotationPlayerMovement::FixedUpdate() {
-    if (engine::Rigidbody* body = rb.Get())
-        HeadingStep(gameObject()->transform, *body, initialRotation, turnSensitivity, turnLerpSpeed, speed,
-                    accelerationLerpSpeed, engine::Time::FixedDeltaTime());
-}
+template class HeadingMovement<PlayerMovement>;
+template class HeadingMovement<YRotationPlayerMovement>;
 
 }  // namespace crease

@@ -1,6 +1,7 @@
 // Steering by heading: the steering value turns the player about the vertical axis, relative to a
-// heading that releasing the touch resets to the current one, at a speed that eases to `speed`.
-// YRotationPlayerMovement is the same with a heading that never changes.
+// heading, at a speed that eases to `speed`. PlayerMovement makes the current heading the new
+// straight-ahead each time the touch is released; YRotationPlayerMovement always steers from its
+// fixed `initialRotation`.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -15,7 +16,9 @@ void HeadingStep(engine::Transform& transform, engine::Rigidbody& rb, const engi
                  float turnSensitivity, float turnLerpSpeed, float speed, float accelerationLerpSpeed,
                  float dt);
 
-class PlayerMovement : public engine::Behaviour<PlayerMovement> {
+// The fields and the physics step of a heading movement.
+template <class T>
+class HeadingMovement : public engine::Behaviour<T> {
   public:
     engine::Ref<engine::Rigidbody> rb;
     float speed = 15.0f;
@@ -24,21 +27,15 @@ class PlayerMovement : public engine::Behaviour<PlayerMovement> {
     float accelerationLerpSpeed = 10.0f;
     engine::Quat initialRotation = engine::Quat::Identity();
 
+    void FixedUpdate() override;
+};
+
+class PlayerMovement : public HeadingMovement<PlayerMovement> {
+  public:
     void Start() override;
     void Update() override;
-    void FixedUpdate() override;
 };
 
-class YRotationPlayerMovement : public engine::Behaviour<YRotationPlayerMovement> {
-  public:
-    engine::Ref<engine::Rigidbody> rb;
-    float speed = 15.0f;
-    float turnSensitivity = 90.0f;
-    float turnLerpSpeed = 20.0f;
-    float accelerationLerpSpeed = 10.0f;
-    engine::Quat initialRotation = engine::Quat::Identity();
-
-    void FixedUpdate() override;
-};
+class YRotationPlayerMovement : public HeadingMovement<YRotationPlayerMovement> {};
 
 }  // namespace crease

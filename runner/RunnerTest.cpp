@@ -15,6 +15,7 @@
 #include "flow/ScoreManager.h"
 #include "runner/LevelGenerator.h"
 #include "runner/Player.h"
+#include "runner/PlayerMovement.h"
 #include "runner/Ragdoll.h"
 #include "runner/RunnerRound.h"
 #include "runner/RunnerScene.h"
@@ -109,6 +110,33 @@ TEST_F(RunnerTest, ATapIsShortAndSmallInRealTime) {
         Frames(1);
         EXPECT_EQ(clicks, c.click ? 1 : 0);
     }
+}
+
+TEST_F(RunnerTest, HeadingMovementsTurnByTheSteeringAndEaseToTheirSpeed) {
+    World().CreateObject("Input")->AddComponent<InputController>();
+    engine::GameObject* ground = World().CreateObject("Ground");
+    ground->AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
+    ground->transform.SetPosition({0, -0.5f, 0});
+    engine::GameObject* fixed = World().CreateObject("Fixed");
+    fixed->transform.SetPosition({0, 1, 0});
+    auto* fixedBody = fixed->AddComponent<engine::Rigidbody>();
+    fixed->AddComponent<engine::BoxCollider>();
+    auto* yRotation = fixed->AddComponent<YRotationPlayerMovement>();
+    yRotation->rb = fixedBody;
+    engine::GameObject* turning = World().CreateObject("Turning");
+    turning->transform.SetPosition({10, 1, 0});
+    turning->AddComponent<engine::Rigidbody>();
+    turning->AddComponent<engine::BoxCollider>();
+    turning->AddComponent<PlayerMovement>();
+    Seconds(2.0f);
+    EXPECT_NEAR(engine::Quat::Angle(fixed->transform.Rotation(), engine::Quat::Identity()), 0.0f, 0.01f);
+    EXPECT_NEAR(fixedBody->Velocity().z, 15.0f, 0.05f) << "steering 0 runs straight at 15";
+    // Full steering to the right turns the heading towards +x by the sensitivity, 90 degrees.
+    InputController::Instance->inputValue.x = 1.0f;
+    Seconds(1.0f);
+    EXPECT_NEAR(fixed->transform.EulerAngles().y, 90.0f, 0.5f);
+    EXPECT_NEAR(turning->transform.EulerAngles().y, 90.0f, 0.5f);
+    EXPECT_GT(fixedBody->Velocity().x, 14.0f);
 }
 
 // ---------------------------------------------------------------- upgrades
