@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -404,7 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"ZeroLength", [](const std::string& file) { WriteBytes(file, ""); }, "empty"},
         // SQLite takes anything shorter than a page for an empty database and would write over it.
         DamagedCase{"OneByte", [](const std::string& file) { WriteBytes(file, "x"); }, "too short"},
-        DamagedCase{"ShortHeader", [](const std::string& file) { WriteBytes(file, std::string("SQLite format 3\0", 16)); },
+        DamagedCase{"ShortHeader",
+                    [](const std::string& file) { WriteBytes(file, std::string("SQLite format 3\0", 16)); },
                     "too short"},
         DamagedCase{
             "OtherTables",
@@ -541,7 +541,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotAFileCase{"DeviceNode",
                      [](const std::string& folder) {
                          const std::string node = folder + "/prefs.sqlite";
-                         return mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? node : std::string();
+                         return mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? node
+                                                                                        : std::string();
                      },
                      "a character device, not a regular file"}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -577,7 +578,8 @@ TEST_P(PreferenceStoreWrongTypeTest, IsReportedAndCopiedAsideBeforeItIsWrittenOv
     EXPECT_FALSE(fs::exists(file + ".broken-1")) << "nothing is copied while nothing is written over";
     store.SetInt("Level", 2);
     ASSERT_TRUE(fs::exists(file + ".broken-1"));
-    EXPECT_NE(Log::Lines().back().text.find(file + ".broken-1"), std::string::npos) << Log::Lines().back().text;
+    EXPECT_NE(Log::Lines().back().text.find(file + ".broken-1"), std::string::npos)
+        << Log::Lines().back().text;
     store.SetString("Coins", "seven");  // a second write over another type: the copy is made once
     store.EndFrame();
     EXPECT_FALSE(fs::exists(file + ".broken-2"));
