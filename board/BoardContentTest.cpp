@@ -309,12 +309,15 @@ std::string Entries(int count, const char* colour = "#112233") {
 
 const std::string TooFew = "{\"tileColors\": [" + Entries(10) + "]}";
 const std::string BadHex = "{\"tileColors\": [" + Entries(11, "#12345") + "]}";
+const std::string TooLarge = "{\"tileColors\": [" + Entries(11) + std::string(2 << 20, ' ') + "]}";
 const std::string WrongNumber =
     "{\"tileColors\": [{\"number\": 4, \"color\": \"#112233\"}," + Entries(10) + "]}";
 
 INSTANTIATE_TEST_SUITE_P(
     Board, BadTileColours,
-    ::testing::Values(BadColourFile{"Missing", nullptr, "cannot be read"},
+    ::testing::Values(BadColourFile{"Missing", nullptr, "cannot be opened"},
+                      // Refused before it is read whole.
+                      BadColourFile{"TooLarge", TooLarge.c_str(), "larger than 1048576 bytes"},
                       BadColourFile{"NotJson", "{\"tileColors\": [", "not valid JSON"},
                       BadColourFile{"NoArray", "{\"colours\": []}", "expected a \"tileColors\" array"},
                       BadColourFile{"TooFew", TooFew.c_str(), "at least 11"},

@@ -2,6 +2,7 @@
 // stage, before the every-frame calls, so the pivot already turns in the same frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "board/BoardTestScene.h"
@@ -18,11 +19,12 @@ TEST_F(SwipeLatency, TheFoldTurnsInTheFrameTheFingerLifts) {
     struct FrameState {
         bool folding;
         float animationTime;
+        engine::Quat pivotRotation;
     };
     std::vector<FrameState> frames;
     engine::Runtime::FrameRunner recordingRunner = [&](float dt) {
         runtime.world().Tick(dt);
-        frames.push_back({click->folding, click->flipAnimationTime});
+        frames.push_back({click->folding, click->flipAnimationTime, scene.pivot->transform.Rotation()});
         return true;
     };
     ASSERT_TRUE(
@@ -32,7 +34,12 @@ TEST_F(SwipeLatency, TheFoldTurnsInTheFrameTheFingerLifts) {
     for (std::size_t i = 0; i + 1 < frames.size(); ++i)
         EXPECT_FALSE(frames[i].folding) << "frame " << i << " is before the finger lifted";
     EXPECT_TRUE(frames.back().folding) << "the lift's own frame starts the fold";
-    EXPECT_GT(frames.back().animationTime, 0.0f) << "and the pivot already turned in it";
+    EXPECT_GT(frames.back().animationTime, 0.0f) << "and its clock already runs";
+    const engine::Quat before = frames[frames.size() - 2].pivotRotation;
+    const engine::Quat after = frames.back().pivotRotation;
+    EXPECT_EQ(before, engine::Quat::Identity());
+    EXPECT_LT(std::fabs(engine::Quat::Dot(before, after)), 1.0f - 1e-6f)
+        << "and the pivot already turned in it";
 }
 
 }  // namespace

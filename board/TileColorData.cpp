@@ -6,12 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/app/AssetLocator.h"
 #include "engine/core/Log.h"
+#include "flow/DataFile.h"
 
 namespace crease {
 
@@ -132,16 +131,11 @@ std::optional<TileColorData> TileColorData::Parse(std::string_view text, std::st
 }
 
 std::shared_ptr<TileColorData> TileColorData::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::string text;
     std::string error;
-    if (!file) {
-        error = path + ": cannot be read";
-    } else {
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (std::optional<TileColorData> data = Parse(text.str(), path, error))
+    if (ReadSmallTextFile(path, text, error))
+        if (std::optional<TileColorData> data = Parse(text, path, error))
             return std::make_shared<TileColorData>(std::move(*data));
-    }
     engine::Log::Error("TileColorData: " + error + "; using the built-in tile colours");
     return BuiltIn();
 }

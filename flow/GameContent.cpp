@@ -47,6 +47,7 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
     const std::string settingsPath = engine::AssetLocator::Path(SettingsFile);
     GameSettingsLoad settings = LoadGameSettingsFile(settingsPath);
     for (const std::string& w : settings.warnings) engine::Log::Warning(w);
+    for (const std::string& e : settings.rangeErrors) engine::Log::Error(e);
     if (settings.Ok())
         content->settings = std::move(settings.data);
     else

@@ -151,7 +151,8 @@ void GameController::LevelEndComplete(bool reachedEnd) {
 }
 
 engine::Routine GameController::LevelCompleteRoutine() {
-    co_await engine::Wait::Seconds(settingsData->levelCompleteCoroutineDelay);
+    co_await engine::Wait::Seconds(UsableDelay(settingsData->levelCompleteCoroutineDelay,
+                                               GameSettingsData{}.levelCompleteCoroutineDelay));
     OnLevelCompleteEvent.Raise();
     OnRoundEndedEvent.Raise();
     VibrationManager::Vibrate(VibrationType::Success, false);
@@ -170,7 +171,8 @@ engine::Routine GameController::LevelCompleteRoutine() {
     }
     if (settingsData->hideGameMenuOnRoundEnded)
         if (GameMenu* hud = GameMenu::Instance.Get()) hud->Hide();
-    co_await engine::Wait::Seconds(settingsData->levelCompleteRestartDelay);
+    co_await engine::Wait::Seconds(
+        UsableDelay(settingsData->levelCompleteRestartDelay, GameSettingsData{}.levelCompleteRestartDelay));
     Restart();
 }
 
@@ -181,7 +183,8 @@ void GameController::GameOver() {
 }
 
 engine::Routine GameController::GameOverRoutine() {
-    co_await engine::Wait::Seconds(settingsData->gameOverCoroutineDelay);
+    co_await engine::Wait::Seconds(
+        UsableDelay(settingsData->gameOverCoroutineDelay, GameSettingsData{}.gameOverCoroutineDelay));
     if (ReviveMenu::ShowConditionsMet()) {
         engine::Ref<engine::GameObject> menu = world().Instantiate(settingsData->reviveMenuPrefab.Get());
         co_await engine::Wait::While([menu] { return menu.IsAlive(); });
@@ -193,7 +196,8 @@ engine::Routine GameController::GameOverRoutine() {
     SoundManager::PlaySound(ServiceClip(&SoundManager::gameOver), 1.0f);
     VibrationManager::Vibrate(VibrationType::Failure, false);
     if (settingsData->autoRestartOnGameOver) {
-        co_await engine::Wait::Seconds(settingsData->gameOverRestartDelay);
+        co_await engine::Wait::Seconds(
+            UsableDelay(settingsData->gameOverRestartDelay, GameSettingsData{}.gameOverRestartDelay));
         Restart();
     }
 }

@@ -2,8 +2,11 @@
 // loss sequences with their timing, the revive handshake and the guards against repeated calls.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include "consent/AdManager.h"
 #include "consent/AnalyticsManager.h"
+
+#include "engine/app/RecordingHaptics.h"
 #include "engine/core/Time.h"
 #include "flow/ScoreManager.h"
 #include "tests/FlowFixture.h"
@@ -130,9 +133,15 @@ TEST_F(GameControllerTest, AWinStoresTheNextLevelAtOnceAndReloadsAfterThreeSecon
     EventCounter loaded(GameController::OnSceneLoadedEvent);
     EventCounter completed(GameController::OnLevelCompleteEvent);
     EventCounter roundEnded(GameController::OnRoundEndedEvent);
+    // The level-complete event comes first: the round's end is what follows from it.
+    Lines order;
+    const auto onComplete =
+        GameController::OnLevelCompleteEvent.Add([&] { order.push_back("level complete"); });
+    const auto onRoundEnd = GameController::OnRoundEndedEvent.Add([&] { order.push_back("round ended"); });
+    platform->SetSupportsVibration(true);
     Launch(GameSettingsData{});
     ASSERT_TRUE(Click("Play"));
-    const int hapticsBefore = static_cast<int>(haptics->Requests().size());
+    const std::size_t hapticsBefore = haptics->Requests().size();
     Controller().LevelComplete();
     Controller().LevelComplete();  // the board's win check keeps calling; only the first counts
     EXPECT_EQ(Prefs().GetInt("Level"), 2);
@@ -146,8 +155,68 @@ TEST_F(GameControllerTest, AWinStoresTheNextLevelAtOnceAndReloadsAfterThreeSecon
     EXPECT_LE(took, 3.4f);
     const Lines clips = PlayedClips();
     EXPECT_NE(std::find(clips.begin(), clips.end(), "levelComplete"), clips.end());
-    (void)hapticsBefore;
+    EXPECT_EQ(order, (Lines{"level complete", "round ended"}));
+    GameController::OnLevelCompleteEvent.Remove(onComplete);
+    GameController::OnRoundEndedEvent.Remove(onRoundEnd);
+    // The win's one haptic: the success peek (vibration is on after a first run on this device).
+    const std::vector<engine::HapticsRequest> requests = haptics->Requests();
+    ASSERT_GE(requests.size(), hapticsBefore);
+    EXPECT_EQ(std::vector<engine::HapticsRequest>(
+                  requests.begin() + static_cast<std::ptrdiff_t>(hapticsBefore), requests.end()),
+              (std::vector<engine::HapticsRequest>{{engine::HapticsRequestKind::Peek, 0}}));
 }
+
+// The authored delays are the ones waited: 1.5 s before the level-complete events, 0.5 s more
+// before the fade; and with the automatic restart off, a loss stays on its screen.
+TEST_F(GameControllerTest, TheSequencesWaitTheAuthoredDelays) {
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    EventCounter completed(GameController::OnLevelCompleteEvent);
+    GameSettingsData settings;
+    settings.levelCompleteCoroutineDelay = 1.5f;
+    settings.levelCompleteRestartDelay = 0.5f;
+    settings.autoRestartOnGameOver = false;
+    Launch(settings);
+    ASSERT_TRUE(Click("Play"));
+    Controller().LevelComplete();
+    EXPECT_NEAR(SecondsUntil([&] { return completed.count == 1; }), 1.5f, 0.05f);
+    EXPECT_NEAR(SecondsUntil([&] { return loaded.count == 2; }), 0.8f, 0.1f);
+
+    EventCounter gameOvers(GameController::OnGameOverEvent);
+    ASSERT_TRUE(Click("Play"));
+    Controller().GameOver();
+    Seconds(10.0f);
+    EXPECT_EQ(gameOvers.count, 1);
+    EXPECT_EQ(loaded.count, 2) << "no restart without autoRestartOnGameOver";
+}
+
+struct BadDelayCase {
+    const char* name;
+    float delay;
+};
+
+void PrintTo(const BadDelayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadRestartDelayTest : public GameControllerTest, public ::testing::WithParamInterface<BadDelayCase> {};
+
+// A delay no record should hold (from code, since the file refuses them) waits the default instead.
+TEST_P(BadRestartDelayTest, StillLoadsTheNextLevel) {
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    GameSettingsData settings;
+    settings.levelCompleteRestartDelay = GetParam().delay;
+    Launch(settings);
+    ASSERT_TRUE(Click("Play"));
+    Controller().LevelComplete();
+    EXPECT_NEAR(SecondsUntil([&] { return loaded.count == 2; }), 3.3f, 0.1f);
+    EXPECT_EQ(ScoreManager::Level, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, BadRestartDelayTest,
+                         ::testing::Values(BadDelayCase{"NaN", std::numeric_limits<float>::quiet_NaN()},
+                                           BadDelayCase{"Negative", -1.0f}, BadDelayCase{"Huge", 1e30f},
+                                           BadDelayCase{"Infinite", std::numeric_limits<float>::infinity()}),
+                         CaseName{});
 
 TEST_F(GameControllerTest, AFrozenClockHoldsTheWinSequenceButNotTheFinalRealTimeWait) {
     EventCounter loaded(GameController::OnSceneLoadedEvent);

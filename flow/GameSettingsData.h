@@ -14,6 +14,28 @@
 
 namespace crease {
 
+// The range of every authored number; a value outside it is refused when the record is read (the
+// field keeps its default), and the controller's sequences hold their delays to it as well.
+namespace SettingsRange {
+// Every delay of the win and loss sequences, in seconds of game time.
+inline constexpr float MinDelay = 0.0f;
+inline constexpr float MaxDelay = 60.0f;
+// `reviveMenuCoolDownRounds`.
+inline constexpr int MinCoolDownRounds = 0;
+inline constexpr int MaxCoolDownRounds = 1000;
+// `minPercentOfHighScoreToShowReviveMenu` and `reviveMenuRandomShowPercent` are fractions.
+inline constexpr float MinFraction = 0.0f;
+inline constexpr float MaxFraction = 1.0f;
+// Each time, value and tangent of a `progressCurve` key.
+inline constexpr float MaxCurveMagnitude = 1000.0f;
+}  // namespace SettingsRange
+
+// A delay as the sequences wait it: one outside 0..60 s (or not a number) is the given default, so
+// that no authored value can keep the next level from loading.
+inline float UsableDelay(float seconds, float fallback) {
+    return seconds >= SettingsRange::MinDelay && seconds <= SettingsRange::MaxDelay ? seconds : fallback;
+}
+
 struct GameSettingsData {
     bool allowSound = false;
     bool autoStart = false;

@@ -4,6 +4,7 @@
 #include "flow/DataFile.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -19,40 +20,56 @@ namespace {
 using Json = nlohmann::json;
 
 // One reader per key: each checks the value's type and writes the scratch record, or says what was
-// expected.
-using FieldReader = std::function<std::string(const Json&, GameSettingsData&)>;
+// expected. A number of the right type outside its range is not fatal: the reader leaves the field
+// at its default and adds the problem to `outOfRange`.
+using FieldReader = std::function<std::string(const Json&, GameSettingsData&, std::string& outOfRange)>;
+
+std::string Shortest(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", x);
+    return buffer;
+}
 
 FieldReader Bool(bool GameSettingsData::*field) {
-    return [field](const Json& v, GameSettingsData& d) -> std::string {
+    return [field](const Json& v, GameSettingsData& d, std::string&) -> std::string {
         if (!v.is_boolean()) return "expected true or false";
         d.*field = v.get<bool>();
         return {};
     };
 }
 
-FieldReader Float(float GameSettingsData::*field) {
-    return [field](const Json& v, GameSettingsData& d) -> std::string {
+FieldReader Float(float GameSettingsData::*field, float min, float max) {
+    return [field, min, max](const Json& v, GameSettingsData& d, std::string& outOfRange) -> std::string {
         if (!v.is_number()) return "expected a number";
         const double x = v.get<double>();
-        if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max())
-            return "expected a finite number";
+        if (!std::isfinite(x) || x < min || x > max) {
+            outOfRange = "is " + Shortest(x) + ", outside " + Shortest(min) + ".." + Shortest(max) +
+                         "; the default " + Shortest(GameSettingsData{}.*field) + " is used";
+            return {};
+        }
         d.*field = static_cast<float>(x);
         return {};
     };
 }
 
-FieldReader Int(int GameSettingsData::*field) {
-    return [field](const Json& v, GameSettingsData& d) -> std::string {
+FieldReader Int(int GameSettingsData::*field, int min, int max) {
+    return [field, min, max](const Json& v, GameSettingsData& d, std::string& outOfRange) -> std::string {
         if (!v.is_number_integer()) return "expected a whole number";
-        const auto x = v.get<long long>();
-        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-            return "expected a whole number within 32 bits";
+        const bool huge =
+            v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max);
+        const long long x = huge ? 0 : v.get<long long>();
+        if (huge || x < min || x > max) {
+            const std::string shown = huge ? std::to_string(v.get<unsigned long long>()) : std::to_string(x);
+            outOfRange = "is " + shown + ", outside " + std::to_string(min) + ".." + std::to_string(max) +
+                         "; the default " + std::to_string(GameSettingsData{}.*field) + " is used";
+            return {};
+        }
         d.*field = static_cast<int>(x);
         return {};
     };
 }
 
-std::string ReadGesture(const Json& v, GameSettingsData& d) {
+std::string ReadGesture(const Json& v, GameSettingsData& d, std::string&) {
     if (v.is_string()) {
         if (auto g = TutorialGestureFromName(v.get<std::string>())) {
             d.tutorialGesture = *g;
@@ -68,7 +85,7 @@ std::string ReadGesture(const Json& v, GameSettingsData& d) {
     return "expected one of None, Tap, Slide, Joystick, SwipeUp, Hold, Release";
 }
 
-std::string ReadCaption(const Json& v, GameSettingsData& d) {
+std::string ReadCaption(const Json& v, GameSettingsData& d, std::string&) {
     if (v.is_null()) {
         d.startGameString.reset();
         return {};
@@ -78,7 +95,7 @@ std::string ReadCaption(const Json& v, GameSettingsData& d) {
     return {};
 }
 
-std::string ReadCurve(const Json& v, GameSettingsData& d) {
+std::string ReadCurve(const Json& v, GameSettingsData& d, std::string& outOfRange) {
     if (!v.is_array()) return "expected a list of keys {\"time\", \"value\", \"inTangent\", \"outTangent\"}";
     engine::AnimationCurve curve;
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -96,9 +113,16 @@ std::string ReadCurve(const Json& v, GameSettingsData& d) {
                     return "key " + std::to_string(i) + ": \"" + name + "\" is missing";
                 continue;
             }
-            if (!it->is_number() || !std::isfinite(it->get<double>()))
-                return "key " + std::to_string(i) + ": \"" + name + "\" expected a finite number";
-            *out = static_cast<float>(it->get<double>());
+            if (!it->is_number()) return "key " + std::to_string(i) + ": \"" + name + "\" expected a number";
+            const double x = it->get<double>();
+            if (!std::isfinite(x) || std::fabs(x) > SettingsRange::MaxCurveMagnitude) {
+                outOfRange = "key " + std::to_string(i) + ": \"" + name + "\" is " + Shortest(x) +
+                             ", outside " + Shortest(-SettingsRange::MaxCurveMagnitude) + ".." +
+                             Shortest(SettingsRange::MaxCurveMagnitude) +
+                             "; the record's default (no curve) is used";
+                return {};
+            }
+            *out = static_cast<float>(x);
         }
         curve.AddKey(k);
     }
@@ -117,17 +141,24 @@ const std::map<std::string, FieldReader>& Readers() {
         {"showGameMenuOnStartGame", Bool(&GameSettingsData::showGameMenuOnStartGame)},
         {"hideGameMenuOnRoundEnded", Bool(&GameSettingsData::hideGameMenuOnRoundEnded)},
         {"enableLevelEnd", Bool(&GameSettingsData::enableLevelEnd)},
-        {"levelCompleteCoroutineDelay", Float(&GameSettingsData::levelCompleteCoroutineDelay)},
-        {"levelCompleteRestartDelay", Float(&GameSettingsData::levelCompleteRestartDelay)},
+        {"levelCompleteCoroutineDelay", Float(&GameSettingsData::levelCompleteCoroutineDelay,
+                                              SettingsRange::MinDelay, SettingsRange::MaxDelay)},
+        {"levelCompleteRestartDelay", Float(&GameSettingsData::levelCompleteRestartDelay,
+                                            SettingsRange::MinDelay, SettingsRange::MaxDelay)},
         {"autoRestartOnGameOver", Bool(&GameSettingsData::autoRestartOnGameOver)},
         {"showGameOverMenu", Bool(&GameSettingsData::showGameOverMenu)},
-        {"gameOverCoroutineDelay", Float(&GameSettingsData::gameOverCoroutineDelay)},
-        {"gameOverRestartDelay", Float(&GameSettingsData::gameOverRestartDelay)},
+        {"gameOverCoroutineDelay",
+         Float(&GameSettingsData::gameOverCoroutineDelay, SettingsRange::MinDelay, SettingsRange::MaxDelay)},
+        {"gameOverRestartDelay",
+         Float(&GameSettingsData::gameOverRestartDelay, SettingsRange::MinDelay, SettingsRange::MaxDelay)},
         {"enableReviveMenu", Bool(&GameSettingsData::enableReviveMenu)},
-        {"reviveMenuCoolDownRounds", Int(&GameSettingsData::reviveMenuCoolDownRounds)},
+        {"reviveMenuCoolDownRounds", Int(&GameSettingsData::reviveMenuCoolDownRounds,
+                                         SettingsRange::MinCoolDownRounds, SettingsRange::MaxCoolDownRounds)},
         {"minPercentOfHighScoreToShowReviveMenu",
-         Float(&GameSettingsData::minPercentOfHighScoreToShowReviveMenu)},
-        {"reviveMenuRandomShowPercent", Float(&GameSettingsData::reviveMenuRandomShowPercent)},
+         Float(&GameSettingsData::minPercentOfHighScoreToShowReviveMenu, SettingsRange::MinFraction,
+               SettingsRange::MaxFraction)},
+        {"reviveMenuRandomShowPercent", Float(&GameSettingsData::reviveMenuRandomShowPercent,
+                                              SettingsRange::MinFraction, SettingsRange::MaxFraction)},
         {"progressCurve", ReadCurve},
     };
     return readers;
@@ -157,10 +188,12 @@ GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameF
                                       "\" is not a setting of the record; ignored");
             continue;
         }
-        if (std::string problem = reader->second(it.value(), scratch); !problem.empty()) {
+        std::string outOfRange;
+        if (std::string problem = reader->second(it.value(), scratch, outOfRange); !problem.empty()) {
             result.error = name + ": \"" + it.key() + "\": " + problem;
             return result;
         }
+        if (!outOfRange.empty()) result.rangeErrors.push_back(name + ": \"" + it.key() + "\" " + outOfRange);
     }
     result.data = std::move(scratch);
     return result;

@@ -2,6 +2,8 @@
 // files with their failures, and the content of a run read from an asset folder.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -187,11 +189,74 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettingsCase{"Empty", "{}", true, 0},
                       SettingsCase{"Broken", "{\"autoStart\": tru", false, 0},
                       SettingsCase{"WrongType", R"({"autoStart": "yes"})", false, 0},
+
                       SettingsCase{"NotFinite", R"({"levelCompleteRestartDelay": 1e400})", false, 0},
                       SettingsCase{"BadGesture", R"({"tutorialGesture": "Wave"})", false, 0},
                       SettingsCase{"FractionalRounds", R"({"reviveMenuCoolDownRounds": 1.5})", false, 0},
                       SettingsCase{"BadCurveKey", R"({"progressCurve": [{"time": 0}]})", false, 0},
                       SettingsCase{"Typo", R"({"autoStrat": true})", true, 1}),
+    CaseName{});
+
+struct SettingsRangeCase {
+    const char* name;
+    const char* field;
+    const char* value;
+    const char* said;  // the error's end: the value, the range and the default
+    std::function<bool(const GameSettingsData&)> isDefault;
+};
+void PrintTo(const SettingsRangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SettingsRangeTest : public ::testing::TestWithParam<SettingsRangeCase> {};
+
+// An authored number outside its range is an error naming the file and the field; that field keeps
+// its default and the rest of the record is used.
+TEST_P(SettingsRangeTest, ANumberOutOfRangeIsRefusedAndItsDefaultUsed) {
+    const SettingsRangeCase& c = GetParam();
+    const std::string json = std::string(R"({"autoStart": true, ")") + c.field + "\": " + c.value +
+                             R"(, "gameOverCoroutineDelay": 1.5})";
+    GameSettingsLoad load = ParseGameSettings(json, "GameSettingsData.json");
+    ASSERT_TRUE(load.Ok()) << load.error;
+    ASSERT_EQ(load.rangeErrors.size(), 1u);
+    EXPECT_EQ(load.rangeErrors[0], std::string("GameSettingsData.json: \"") + c.field + "\" " + c.said);
+    EXPECT_TRUE(c.isDefault(load.data));
+    EXPECT_TRUE(load.data.autoStart);
+    EXPECT_EQ(load.data.gameOverCoroutineDelay, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SettingsRangeTest,
+    ::testing::Values(
+        SettingsRangeCase{"HugeRestartDelay", "levelCompleteRestartDelay", "1e30",
+                          "is 1e+30, outside 0..60; the default 3 is used",
+                          [](const GameSettingsData& d) { return d.levelCompleteRestartDelay == 3.0f; }},
+        SettingsRangeCase{"NegativeRestartDelay", "levelCompleteRestartDelay", "-1",
+                          "is -1, outside 0..60; the default 3 is used",
+                          [](const GameSettingsData& d) { return d.levelCompleteRestartDelay == 3.0f; }},
+        SettingsRangeCase{"LongWinDelay", "levelCompleteCoroutineDelay", "61",
+                          "is 61, outside 0..60; the default 0 is used",
+                          [](const GameSettingsData& d) { return d.levelCompleteCoroutineDelay == 0.0f; }},
+        SettingsRangeCase{"NegativeLossRestart", "gameOverRestartDelay", "-0.5",
+                          "is -0.5, outside 0..60; the default 2 is used",
+                          [](const GameSettingsData& d) { return d.gameOverRestartDelay == 2.0f; }},
+        SettingsRangeCase{"NegativeCoolDown", "reviveMenuCoolDownRounds", "-1",
+                          "is -1, outside 0..1000; the default 2 is used",
+                          [](const GameSettingsData& d) { return d.reviveMenuCoolDownRounds == 2; }},
+        SettingsRangeCase{"EndlessCoolDown", "reviveMenuCoolDownRounds", "5000000000",
+                          "is 5000000000, outside 0..1000; the default 2 is used",
+                          [](const GameSettingsData& d) { return d.reviveMenuCoolDownRounds == 2; }},
+        SettingsRangeCase{
+            "ScoreFractionAboveOne", "minPercentOfHighScoreToShowReviveMenu", "60",
+            "is 60, outside 0..1; the default 0.600000024 is used",
+            [](const GameSettingsData& d) { return d.minPercentOfHighScoreToShowReviveMenu == 0.6f; }},
+        SettingsRangeCase{"NegativeChance", "reviveMenuRandomShowPercent", "-0.1",
+                          "is -0.1, outside 0..1; the default 0.5 is used",
+                          [](const GameSettingsData& d) { return d.reviveMenuRandomShowPercent == 0.5f; }},
+        SettingsRangeCase{
+            "CurveKeyFarOut", "progressCurve", R"([{"time": 0, "value": 0}, {"time": 1e9, "value": 1}])",
+            "key 1: \"time\" is 1e+09, outside -1000..1000; the record's default (no curve) is used",
+            [](const GameSettingsData& d) { return d.progressCurve.Length() == 0; }}),
     CaseName{});
 
 TEST(SettingsFileTest, EveryFieldIsReadUnderItsOwnName) {
@@ -328,6 +393,33 @@ TEST_F(AssetFolderTest, TheLevelFileOptionMakesOneFileTheWholeCatalogue) {
     Prefs().SetInt("Level", 9);
     Launch(content);
     EXPECT_EQ(TilesInPlay(), 4u);
+}
+
+// A restart delay no level could wait out: the file is refused for that field, and the next level
+// loads after the default delay.
+TEST_F(AssetFolderTest, ASettingsRecordOutOfRangeDoesNotKeepTheNextLevelFromLoading) {
+    Write("data/GameSettingsData.json", R"({"levelCompleteRestartDelay": 1e30, "autoStart": true})");
+    Write("data/LevelsData.json",
+          R"({"indexOfFirstLevelInLoop": 0, "levels": ["levels/a.txt", "levels/b.txt"]})");
+    Write("levels/a.txt", "2 2\n");
+    Write("levels/b.txt", "2 2 2 2\n");
+    auto content = GameContent::Load();
+    EXPECT_TRUE(LoggedErrorContaining("GameSettingsData.json: \"levelCompleteRestartDelay\" is 1e+30"));
+    EXPECT_EQ(content->settings.levelCompleteRestartDelay, 3.0f);
+    EXPECT_TRUE(content->settings.autoStart);
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    Launch(content);
+    GameController::Instance->LevelComplete();
+    for (int i = 0; i < 10 * 60 && loaded.count < 2; ++i) Frames(1);
+    EXPECT_EQ(loaded.count, 2);
+    EXPECT_EQ(TilesInPlay(), 4u);
+}
+
+TEST_F(AssetFolderTest, DataFilesPastTheSizeCapAreNotReadWhole) {
+    Write("data/GameSettingsData.json", "{\"autoStart\": true" + std::string(2 << 20, ' ') + "}");
+    auto content = GameContent::Load();
+    EXPECT_TRUE(LoggedErrorContaining("GameSettingsData.json: larger than 1048576 bytes"));
+    EXPECT_FALSE(content->settings.autoStart);
 }
 
 TEST_F(AssetFolderTest, TheShippedContentIsSoundAndEveryLevelParses) {

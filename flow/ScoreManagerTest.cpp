@@ -48,6 +48,20 @@ TEST_P(DamagedLevelTest, AStoredLevelBelowOneIsReadAsLevelOne) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DamagedLevelTest, ::testing::Values(0, -1, -2147483647 - 1));
 
+// The round's coins before the level-end bonus outlive the reload, for the next scene to show.
+TEST_F(ScoreManagerTest, TheCoinsEarnedBeforeTheLevelEndSurviveTheNextLoad) {
+    EventCounter loaded(GameController::OnSceneLoadedEvent);
+    Launch(GameSettingsData{});
+    ASSERT_TRUE(Click("Play"));
+    ScoreManager::SetCoins(ScoreManager::Coins() + 9);
+    ASSERT_EQ(ScoreManager::CoinsEarnedBeforeLevelEnd, 9);
+    GameController::Instance->LevelComplete();
+    for (int i = 0; i < 6 * 60 && loaded.count < 2; ++i) Frames(1);
+    ASSERT_EQ(loaded.count, 2);
+    EXPECT_EQ(ScoreManager::CoinsEarnedThisRound, 0);
+    EXPECT_EQ(ScoreManager::CoinsEarnedBeforeLevelEnd, 9);
+}
+
 struct RequirementCase {
     int level;
     int required;

@@ -2,9 +2,13 @@
 // installation, with and without a vibrator, the sound setting across runs, and the device facts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "consent/AdManager.h"
 #include "engine/audio/AudioListener.h"
 #include "flow/DeviceInfo.h"
+#include "flow/ScoreManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
 #include "tests/FlowFixture.h"
@@ -59,6 +63,59 @@ INSTANTIATE_TEST_SUITE_P(Devices, FirstRunTest,
                                                         {"pref \"0.1.0\" int 1", "pref \"First Time\" int 1",
                                                          "pref \"Level\" int 1", "pref \"Sound\" int 1"}}),
                          CaseName{});
+
+struct PartialStoreCase {
+    const char* name;
+    std::function<void(engine::PreferenceStore&)> stored;
+    Lines kept;  // lines that must be in the dump after the start-up
+};
+
+void PrintTo(const PartialStoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PartialStoreTest : public FlowTest, public ::testing::WithParamInterface<PartialStoreCase> {};
+
+// A store that lost its "First Time" (or holds it damaged) still holds the player's settings and
+// progress: the first run fills in only what is missing.
+TEST_P(PartialStoreTest, TheFirstRunFillsOnlyTheMissingKeys) {
+    platform->SetSupportsVibration(true);
+    GetParam().stored(Prefs());
+    Launch(GameSettingsData{});
+    const Lines dump = Prefs().DumpLines();
+    for (const std::string& line : GetParam().kept)
+        EXPECT_NE(std::find(dump.begin(), dump.end(), line), dump.end()) << line;
+    EXPECT_EQ(Prefs().GetInt("First Time"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PartialStoreTest,
+    ::testing::Values(
+        PartialStoreCase{"LevelWithoutFirstTime",
+                         [](engine::PreferenceStore& p) { p.SetInt("Level", 11); },
+                         {"pref \"Level\" int 11", "pref \"Sound\" int 1", "pref \"Vibrate\" int 1"}},
+        PartialStoreCase{"FirstTimeOfTheWrongType",
+                         [](engine::PreferenceStore& p) {
+                             p.SetString("First Time", "yes");
+                             p.SetInt("Level", 11);
+                             p.SetInt("Sound", 0);
+                             p.SetInt("Vibrate", 0);
+                         },
+                         {"pref \"Level\" int 11", "pref \"Sound\" int 0", "pref \"Vibrate\" int 0"}},
+        PartialStoreCase{"LevelAsText",
+                         [](engine::PreferenceStore& p) { p.SetString("Level", "11"); },
+                         {"pref \"Level\" text \"11\""}}),
+    CaseName{});
+
+TEST_F(FlowTest, ALevelWithoutFirstTimeIsPlayedAndSoundStaysOffWhenStoredOff) {
+    Prefs().SetInt("Level", 2);
+    Prefs().SetInt("Sound", 0);
+    GameSettingsData settings;
+    settings.allowSound = true;
+    Launch(settings, {"2 2\n", "2 2 2 2\n"});
+    EXPECT_EQ(ScoreManager::Level, 2);
+    EXPECT_FALSE(SoundManager::SoundOn);
+}
 
 class LaterRunTest : public FlowTest {
   protected:

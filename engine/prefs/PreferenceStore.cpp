@@ -3,7 +3,9 @@
 // loses nothing that was committed.
 #include "engine/prefs/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +84,31 @@ bool Exists(const std::string& file) {
     return fs::exists(fs::symlink_status(file, ec));
 }
 
+// Only a regular file is ever opened, set aside or replaced: renaming a FIFO or a device node (as
+// root, /dev/null) would break far more than the game.
+std::string NotARegularFile(mode_t mode) {
+    const char* kind = S_ISFIFO(mode)   ? "a FIFO"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "not a regular file";
+    return std::string("it is ") + kind + ", not a regular file";
+}
+
+bool IsRegularFile(const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The smallest SQLite database is one page of 512 bytes. SQLite itself takes a shorter file for an
+// empty database and would write over it.
+constexpr off_t SmallestDatabase = 512;
+
+const char* TypeName(std::size_t index) {
+    static constexpr const char* names[] = {"an integer", "a float", "a text"};
+    return index < 3 ? names[index] : "a value";
+}
+
 std::string JsonString(std::string_view text) {
     // Keys and texts are bytes; an invalid UTF-8 sequence is shown as U+FFFD instead of failing.
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -142,6 +169,26 @@ bool PreferenceStore::Open(const std::string& file) {
     path = file;
     if (path.empty()) {
         Log::Warning("preferences: no file was given; preferences will not be saved this run");
+        return false;
+    }
+
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            Log::Warning(path + ": cannot be used (" + NotARegularFile(info.st_mode) +
+                         "); it is left as it is and preferences will not be saved this run");
+            return false;
+        }
+    }
+    if (!Lock()) {
+        ValueMap shared;
+        const bool read = ReadWhileLocked(shared);
+        values = std::move(shared);
+        Log::Warning(path +
+                     ": another copy of the game is using this file; this copy runs on a temporary store" +
+                     (read ? " that starts with its " + std::to_string(values.size()) + " preferences"
+                           : std::string(" that starts empty")) +
+                     ", and nothing it changes is saved");
         return false;
     }
 
@@ -212,6 +259,9 @@ void PreferenceStore::OpenInMemory() {
 void PreferenceStore::Close() {
     CommitPending();
     Disconnect();
+    Unlock();
+    typeWarned.clear();
+    copiedAside = false;
     dirty.clear();
     clearPending = false;
     reconnectPending = false;
@@ -230,9 +280,13 @@ PreferenceStore::Attempt PreferenceStore::Connect(ValueMap& loaded, int& ignored
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) return {Outcome::Unusable, std::strerror(errno)};
     if (exists && S_ISDIR(info.st_mode)) return {Outcome::Unusable, "it is a folder, not a file"};
+    if (exists && !S_ISREG(info.st_mode)) return {Outcome::Unusable, NotARegularFile(info.st_mode)};
     // SQLite would take an empty file for an empty database, but ours is never empty once created:
     // an empty one is what a crash or a failed copy leaves behind.
     if (exists && info.st_size == 0) return {Outcome::Damaged, "the file is empty"};
+    if (exists && info.st_size < SmallestDatabase)
+        return {Outcome::Damaged,
+                "it is too short to be an SQLite database (" + std::to_string(info.st_size) + " bytes)"};
     if (!exists && ::access(folder.c_str(), W_OK) != 0)
         return {Outcome::Unusable,
                 "the file cannot be created in " + folder + " (" + std::strerror(errno) + ")"};
@@ -425,24 +479,112 @@ PreferenceStore::Attempt PreferenceStore::Classify(int code, const std::string& 
     }
 }
 
-bool PreferenceStore::SetAside(std::string& asidePath, std::string& problem) const {
+std::string PreferenceStore::FreeAsidePath() const {
     for (int n = 1; n <= 999; ++n) {
         std::string candidate = path + ".broken-" + std::to_string(n);
-        if (Exists(candidate) || Exists(candidate + "-wal") || Exists(candidate + "-shm")) continue;
-        std::error_code ec;
-        fs::rename(path, candidate, ec);
-        if (ec) {
-            problem = ec.message();
-            return false;
-        }
-        // The log files go along: a stale -wal beside a new database would be read as part of it.
-        for (const char* suffix : {"-wal", "-shm"})
-            if (Exists(path + suffix)) fs::rename(path + suffix, candidate + suffix, ec);
-        asidePath = candidate;
-        return true;
+        if (!Exists(candidate) && !Exists(candidate + "-wal") && !Exists(candidate + "-shm"))
+            return candidate;
     }
-    problem = "there are already 999 files set aside";
-    return false;
+    return {};
+}
+
+bool PreferenceStore::SetAside(std::string& asidePath, std::string& problem) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = NotARegularFile(info.st_mode);
+        return false;
+    }
+    const std::string candidate = FreeAsidePath();
+    if (candidate.empty()) {
+        problem = "there are already 999 files set aside";
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(path, candidate, ec);
+    if (ec) {
+        problem = ec.message();
+        return false;
+    }
+    // The log files go along: a stale -wal beside a new database would be read as part of it.
+    for (const char* suffix : {"-wal", "-shm"})
+        if (IsRegularFile(path + suffix)) fs::rename(path + suffix, candidate + suffix, ec);
+    asidePath = candidate;
+    return true;
+}
+
+void PreferenceStore::CopyAsideBeforeOverwrite(std::string_view key, std::size_t storedType,
+                                               std::size_t newType) {
+    if (copiedAside || db == nullptr) return;
+    copiedAside = true;
+    const std::string what = path + ": \"" + std::string(key) + "\" holds " + TypeName(storedType) +
+                             " and is now written as " + TypeName(newType);
+    const std::string candidate = FreeAsidePath();
+    std::string problem = candidate.empty() ? "there are already 999 files set aside" : "";
+    if (problem.empty()) {
+        // SQLite's own copy: what is committed, from the file and its log, as one consistent database.
+        sqlite3* copy = nullptr;
+        int code = sqlite3_open_v2(candidate.c_str(), &copy,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+            if (backup != nullptr) {
+                sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+            }
+            code = sqlite3_errcode(copy);
+        }
+        if (code != SQLITE_OK) problem = copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(code);
+        sqlite3_close_v2(copy);
+        if (!problem.empty()) {
+            std::error_code ignored;
+            fs::remove(candidate, ignored);
+        }
+    }
+    if (problem.empty())
+        Log::Warning(what + "; the file was first copied to " + candidate + " so that nothing is lost");
+    else
+        Log::Warning(what + "; the file could not be copied first (" + problem + ")");
+}
+
+bool PreferenceStore::Lock() {
+    // A lock file beside the preferences: SQLite's own locks last only a transaction, and two copies
+    // of the game committing in turn would each write their own progress over the other's. flock is
+    // used, not fcntl, whose locks the process would lose when any of its descriptors of the file
+    // closes, SQLite's among them.
+    std::error_code ignored;
+    fs::create_directories(FolderOf(path), ignored);
+    lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // Where no lock file can be made, the folder is read-only or unusable, and nothing is written.
+    if (lockFd < 0) return true;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    Unlock();
+    return !heldElsewhere;
+}
+
+void PreferenceStore::Unlock() {
+    if (lockFd >= 0) ::close(lockFd);
+    lockFd = -1;
+}
+
+bool PreferenceStore::ReadWhileLocked(ValueMap& loaded) const {
+    // A WAL database is safe to read while another connection writes it; a read-only connection
+    // never changes the file nor sets it aside.
+    sqlite3* handle = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool ok = false;
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, BusyTimeoutMs);
+        int ignoredRows = 0;
+        ok = LoadValues(handle, loaded, ignoredRows).outcome == Outcome::Ok;
+    }
+    sqlite3_close_v2(handle);
+    if (!ok) loaded.clear();
+    return ok;
 }
 
 void PreferenceStore::Disconnect() {
@@ -457,10 +599,20 @@ void PreferenceStore::Disconnect() {
 
 // --- Reading ---------------------------------------------------------------------------------------
 
+void PreferenceStore::WarnWrongType(std::string_view key, std::size_t storedType,
+                                    std::size_t wantedType) const {
+    if (typeWarned.find(key) != typeWarned.end()) return;
+    typeWarned.emplace(key);
+    Log::Warning((path.empty() ? std::string("preferences") : path) + ": \"" + std::string(key) +
+                 "\" holds " + TypeName(storedType) + " where " + TypeName(wantedType) +
+                 " is read; the default is used");
+}
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     auto it = values.find(key);
     if (it == values.end()) return defaultValue;
     const int32_t* number = std::get_if<int32_t>(&it->second);
+    if (number == nullptr) WarnWrongType(key, it->second.index(), 0);
     return number != nullptr ? *number : defaultValue;
 }
 
@@ -468,13 +620,15 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
     auto it = values.find(key);
     if (it == values.end()) return defaultValue;
     const float* number = std::get_if<float>(&it->second);
+    if (number == nullptr) WarnWrongType(key, it->second.index(), 1);
     return number != nullptr ? *number : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = values.find(key);
-    if (it != values.end())
-        if (const std::string* text = std::get_if<std::string>(&it->second)) return *text;
+    if (it == values.end()) return std::string(defaultValue);
+    if (const std::string* text = std::get_if<std::string>(&it->second)) return *text;
+    WarnWrongType(key, it->second.index(), 2);
     return std::string(defaultValue);
 }
 
@@ -540,6 +694,9 @@ void PreferenceStore::Write(std::string_view key, Value value) {
                         },
                         old);
         if (same) return;
+        // The player's value may be in the file under another type (a hand edit, an older build):
+        // it is kept in a copy before it is written over.
+        if (old.index() != value.index()) CopyAsideBeforeOverwrite(key, old.index(), value.index());
         it->second = std::move(value);
     }
     MarkDirty(key);

@@ -19,7 +19,7 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// Everything runs on the main thread, like the rest of the engine; the store takes no locks.
+// Everything runs on the main thread, like the rest of the engine; the store takes no thread locks.
 // No operation throws: a file that cannot be used is reported through the log and the store
 // carries on in memory.
 class PreferenceStore {
@@ -42,9 +42,12 @@ class PreferenceStore {
     static std::string DefaultPath();
 
     // Commits and leaves the current file, then takes the values kept in `path` (a missing file and
-    // its folder are created). A damaged file is set aside beside itself as `<path>.broken-<n>` and
-    // the store starts empty; a read-only one is read and the store runs on in memory. Returns
-    // true when later writes will be saved to the file.
+    // its folder are created). One store at a time holds a file, by an exclusive lock on
+    // `<path>.lock`: another (a second copy of the game) reads the values and runs on in memory. A
+    // damaged file is set aside beside itself as `<path>.broken-<n>` and the store starts empty; a
+    // read-only one is read and the store runs on in memory; anything but a regular file (a FIFO, a
+    // device) is left alone and the store runs on in memory. Returns true when later writes will be
+    // saved to the file.
     bool Open(const std::string& path);
     // Commits and leaves the current file; the store becomes empty and memory-only.
     void OpenInMemory();
@@ -56,7 +59,9 @@ class PreferenceStore {
     // The file given to the last Open, even one that could not be used; empty after Close.
     const std::string& Path() const { return path; }
 
-    // A key that is missing or holds another type reads as the default.
+    // A key that is missing or holds another type reads as the default; another type is reported
+    // once per key. Writing a key over a value of another type first copies the file aside as
+    // `<path>.broken-<n>` (once per Open), so the value the player had can be recovered.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -109,6 +114,12 @@ class PreferenceStore {
     static Attempt LoadValues(sqlite3* handle, ValueMap& loaded, int& ignoredRows);
     static Attempt Classify(int code, const std::string& message);
     bool SetAside(std::string& asidePath, std::string& problem) const;
+    std::string FreeAsidePath() const;
+    void CopyAsideBeforeOverwrite(std::string_view key, std::size_t storedType, std::size_t newType);
+    void WarnWrongType(std::string_view key, std::size_t storedType, std::size_t wantedType) const;
+    bool Lock();
+    void Unlock();
+    bool ReadWhileLocked(ValueMap& loaded) const;
     void Disconnect();
 
     ValueMap values;
@@ -127,6 +138,12 @@ class PreferenceStore {
     bool reconnectPending = false;
     // The current run of failures has been reported; cleared by the next successful commit.
     bool failureReported = false;
+    // The exclusive lock on `<path>.lock` while a file is open; -1 without one.
+    int lockFd = -1;
+    // A stored value was written over with another type, and the file was copied aside first.
+    bool copiedAside = false;
+    // Keys whose stored type did not match a read; each is reported once.
+    mutable KeySet typeWarned;
 };
 
 }  // namespace engine

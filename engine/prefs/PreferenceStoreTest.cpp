@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,6 +401,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"Truncated", MakeTruncated, "damaged"},
         DamagedCase{"Garbage", MakeGarbage, "not an SQLite database"},
         DamagedCase{"ZeroLength", [](const std::string& file) { WriteBytes(file, ""); }, "empty"},
+        // SQLite takes anything shorter than a page for an empty database and would write over it.
+        DamagedCase{"OneByte", [](const std::string& file) { WriteBytes(file, "x"); }, "too short"},
+        DamagedCase{"ShortHeader",
+                    [](const std::string& file) { WriteBytes(file, std::string("SQLite format 3\0", 16)); },
+                    "too short"},
         DamagedCase{
             "OtherTables",
             [](const std::string& file) { Sql(file, "CREATE TABLE scores(name TEXT, points INTEGER)"); },
@@ -415,6 +422,176 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "without STRICT"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// --- One copy at a time, regular files only, values of another type ------------------------------
+
+TEST_F(PreferenceStoreTest, ASecondStoreOnTheSameFileRunsInMemoryAndLosesNothingOfTheFirst) {
+    PreferenceStore first;
+    ASSERT_TRUE(first.Open(file));
+    first.SetInt("Level", 11);
+    first.EndFrame();
+    {
+        PreferenceStore second;
+        EXPECT_FALSE(second.Open(file));
+        ASSERT_EQ(WarningsNaming(file), 1);
+        EXPECT_NE(Log::Lines().back().text.find("another copy of the game is using this file"),
+                  std::string::npos)
+            << Log::Lines().back().text;
+        // It plays on with the first copy's values, and saves nothing over them.
+        EXPECT_EQ(second.GetInt("Level"), 11);
+        second.SetInt("Level", 3);
+        second.SetInt("Coins", 5);
+        second.EndFrame();
+        second.Save();
+    }
+    first.SetInt("High Score", 40);
+    first.EndFrame();
+    first.Close();
+    EXPECT_EQ(Sql(file, "SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"High Score|40", "Level|11"}));
+    // Once the first copy has left, the file is free again.
+    PreferenceStore third;
+    EXPECT_TRUE(third.Open(file));
+    EXPECT_EQ(third.GetInt("Level"), 11);
+}
+
+TEST_F(PreferenceStoreTest, ASecondCopyOfTheGameInAnotherProcessIsRefusedTheFile) {
+    PreferenceStore first;
+    ASSERT_TRUE(first.Open(file));
+    first.SetInt("Level", 11);
+    first.EndFrame();
+    // A copy of the game is another process: its exit status says what it found.
+    const pid_t child = fork();
+    if (child == 0) {
+        PreferenceStore second;
+        const bool refused = !second.Open(file);
+        const bool readTheLevel = second.GetInt("Level") == 11;
+        second.SetInt("Level", 3);
+        second.EndFrame();
+        _exit(refused && readTheLevel ? 0 : refused ? 2 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the second copy got the file";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the second copy did not read the first's level";
+    first.Close();
+    EXPECT_EQ(Sql(file, "SELECT value FROM prefs WHERE key = 'Level'"), std::vector<std::string>{"11"});
+    EXPECT_EQ(first.GetInt("Level"), 11);
+}
+
+struct NotAFileCase {
+    const char* name;
+    std::function<std::string(const std::string& folder)> make;  // the path to give the store
+    const char* problem;
+};
+void PrintTo(const NotAFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PreferenceStoreNotAFileTest : public PreferenceStoreTest,
+                                    public ::testing::WithParamInterface<NotAFileCase> {};
+
+// Whatever the store is pointed at, only a regular file is ever set aside, renamed or replaced.
+TEST_P(PreferenceStoreNotAFileTest, IsLeftAloneAndTheStoreRunsInMemory) {
+    const std::string target = GetParam().make(folder);
+    if (target.empty()) GTEST_SKIP() << "cannot make " << GetParam().name << " here";
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const std::set<std::string> files = FilesIn(folder);
+    {
+        PreferenceStore store;
+        EXPECT_FALSE(store.Open(target));
+        ASSERT_EQ(WarningsNaming(target), 1);
+        EXPECT_NE(Log::Lines().back().text.find(GetParam().problem), std::string::npos)
+            << Log::Lines().back().text;
+        store.SetInt("Level", 2);
+        store.EndFrame();
+        EXPECT_EQ(store.GetInt("Level"), 2);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(FilesIn(folder), files);
+    EXPECT_FALSE(fs::exists(target + ".broken-1"));
+    EXPECT_FALSE(fs::exists(target + ".lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PreferenceStoreNotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"Fifo",
+                     [](const std::string& folder) {
+                         const std::string fifo = folder + "/prefs.sqlite";
+                         return mkfifo(fifo.c_str(), 0600) == 0 ? fifo : std::string();
+                     },
+                     "a FIFO, not a regular file"},
+        NotAFileCase{"LinkToAFifo",
+                     [](const std::string& folder) {
+                         const std::string fifo = folder + "/pipe";
+                         const std::string link = folder + "/prefs.sqlite";
+                         return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), link.c_str()) == 0
+                                    ? link
+                                    : std::string();
+                     },
+                     "a FIFO, not a regular file"},
+        // A node of its own rather than /dev/null: a store that failed this test must not move a
+        // device the whole machine uses. Making one needs root; elsewhere the case is skipped.
+        NotAFileCase{"DeviceNode",
+                     [](const std::string& folder) {
+                         const std::string node = folder + "/prefs.sqlite";
+                         return mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? node
+                                                                                        : std::string();
+                     },
+                     "a character device, not a regular file"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct WrongTypeCase {
+    const char* name;
+    const char* sqlValue;  // "Level" as the file holds it
+    const char* kept;      // what the copy set aside holds
+};
+
+void PrintTo(const WrongTypeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PreferenceStoreWrongTypeTest : public PreferenceStoreTest,
+                                     public ::testing::WithParamInterface<WrongTypeCase> {};
+
+// A value of another type than the game reads is reported by name, and the file is copied aside
+// before the first write over it, so the player's data can be recovered.
+TEST_P(PreferenceStoreWrongTypeTest, IsReportedAndCopiedAsideBeforeItIsWrittenOver) {
+    {
+        PreferenceStore store(file);
+        store.SetInt("Coins", 7);
+    }
+    Sql(file, std::string("INSERT INTO prefs VALUES('Level', ") + GetParam().sqlValue + ")");
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("Level", 1), 1);
+    EXPECT_EQ(store.GetInt("Level", 1), 1);
+    ASSERT_EQ(WarningsNaming("\"Level\""), 1) << "reported once";
+    EXPECT_NE(Log::Lines().back().text.find("where an integer is read"), std::string::npos)
+        << Log::Lines().back().text;
+    EXPECT_FALSE(fs::exists(file + ".broken-1")) << "nothing is copied while nothing is written over";
+    store.SetInt("Level", 2);
+    ASSERT_TRUE(fs::exists(file + ".broken-1"));
+    EXPECT_NE(Log::Lines().back().text.find(file + ".broken-1"), std::string::npos)
+        << Log::Lines().back().text;
+    store.SetString("Coins", "seven");  // a second write over another type: the copy is made once
+    store.EndFrame();
+    EXPECT_FALSE(fs::exists(file + ".broken-2"));
+    EXPECT_EQ(Sql(file + ".broken-1", "SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"Coins|7", std::string("Level|") + GetParam().kept}));
+    EXPECT_EQ(store.GetInt("Level"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PreferenceStoreWrongTypeTest,
+                         ::testing::Values(WrongTypeCase{"Text", "'11'", "11"},
+                                           WrongTypeCase{"Float", "11.0", "11.0"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PreferenceStoreTest, ValuesOfUnknownTypesAreSkippedWithAWarning) {
     {
