@@ -19,6 +19,7 @@
 #include "app/DesktopSession.h"
 #include "app/ScriptInterpreter.h"
 #include "app/Stopwatch.h"
+#include "engine/core/Text.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "tools/lib/DriverSession.h"
 #include "tools/lib/HeadlessDriver.h"
@@ -94,7 +95,7 @@ int DesktopMain(int argc, char** argv) {
     std::string error;
     auto options = ParseCommandLine(args, &error);
     if (!options) {
-        std::fprintf(stderr, "crease: %s\n%s", error.c_str(), UsageText());
+        std::fprintf(stderr, "crease: %s\n%s", engine::EscapeControlCharacters(error).c_str(), UsageText());
         return 1;
     }
     if (options->help) {
@@ -106,7 +107,8 @@ int DesktopMain(int argc, char** argv) {
     if (!options->script.empty()) {
         scriptFile = std::make_unique<std::ifstream>(options->script);
         if (!*scriptFile) {
-            std::fprintf(stderr, "crease: cannot read the script %s\n", options->script.c_str());
+            std::fprintf(stderr, "crease: cannot read the script %s\n",
+                         engine::EscapeControlCharacters(options->script).c_str());
             return 1;
         }
     }
@@ -147,7 +149,7 @@ int DesktopMain(int argc, char** argv) {
         }
         if (!prefs.Open(so.launch.prefsPath)) {
             std::fprintf(stderr, "crease: the preference file \"%s\" cannot be written\n",
-                         so.launch.prefsPath.c_str());
+                         engine::EscapeControlCharacters(so.launch.prefsPath).c_str());
             prefs.OpenInMemory();
             return 1;
         }
@@ -155,7 +157,7 @@ int DesktopMain(int argc, char** argv) {
 
     auto session = DesktopSession::Create(so, &error);
     if (!session) {
-        std::fprintf(stderr, "crease: %s\n", error.c_str());
+        std::fprintf(stderr, "crease: %s\n", engine::EscapeControlCharacters(error).c_str());
         prefs.OpenInMemory();
         return DesktopSession::NoGraphicsStatus;
     }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/LevelFile.h"
+#include "engine/core/Text.h"
 
 namespace crease {
 
@@ -125,14 +126,15 @@ int SolverCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
                 const std::string value = i + 1 < args.size() ? args[++i] : std::string();
                 auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), limit);
                 if (value.empty() || ec != std::errc() || end != value.data() + value.size() || limit == 0) {
-                    err << "crease-solve: --max-states needs a positive whole number, found \"" << value
-                        << "\"\n"
+                    err << "crease-solve: --max-states needs a positive whole number, found \""
+                        << engine::EscapeControlCharacters(value) << "\"\n"
                         << Usage << "\n";
                     return 2;
                 }
                 options.maxStates = limit;
             } else {
-                err << "crease-solve: unknown option " << arg << "\n" << Usage << "\n";
+                err << "crease-solve: unknown option " << engine::EscapeControlCharacters(arg) << "\n"
+                    << Usage << "\n";
                 return 2;
             }
         }
