@@ -52,6 +52,14 @@ double SinceProcessStart(double bootTime) {
     return bootTime - static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+bool NoDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
 void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
     const auto& records = s.Records();
     std::vector<double> cpu, thread, wall, sim, render;
@@ -115,6 +123,19 @@ int DesktopMain(int argc, char** argv) {
 
     const bool interactive =
         options->screenshot.empty() && options->script.empty() && options->benchFrames == 0;
+    // With no display and no driver named, SDL tries each of its drivers and the run fails with
+    // whatever the last one said (the Wayland one prints "XDG_RUNTIME_DIR is invalid"). A run that
+    // nobody needs to watch draws offscreen instead; a player's run has nowhere to show itself.
+    if (NoDisplay()) {
+        if (interactive) {
+            std::fprintf(stderr,
+                         "crease: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); play in a "
+                         "desktop session, or name SDL's video driver in SDL_VIDEODRIVER\n");
+            return DesktopSession::NoGraphicsStatus;
+        }
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::fprintf(stderr, "crease: no display found; drawing with SDL's offscreen driver\n");
+    }
     SessionOptions so;
     so.window.width = options->width;
     so.window.height = options->height;

@@ -48,8 +48,8 @@ TEST(FrameMemory, AThousandFramesHoldNoMoreThanTheFirstHundred) {
     const double afterThousand = ResidentMiB();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::cout << "[ memory   ] resident after 100 frames " << afterHundred << " MiB, after 1000 " << afterThousand
-              << " MiB, peak " << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MiB\n";
+    std::cout << "[ memory   ] resident after 100 frames " << afterHundred << " MiB, after 1000 "
+              << afterThousand << " MiB, peak " << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MiB\n";
     // Unbounded, the frames in flight took about 0.5 MiB each: 400 MiB more by the thousandth.
     EXPECT_LT(afterThousand - afterHundred, 32.0);
     session.reset();
