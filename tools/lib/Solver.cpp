@@ -62,8 +62,11 @@ class SearchBudget {
   public:
     using Clock = std::chrono::steady_clock;
 
-    explicit SearchBudget(const SolverOptions& options)
-        : maxBytes(options.maxMemoryBytes),
+    // `clockPeriod`: steps between two readings of the clock; 1 where one step costs far more than
+    // a reading (a board of thousands of tiles), more where steps are cheap.
+    SearchBudget(const SolverOptions& options, std::uint64_t clockPeriod)
+        : period(clockPeriod),
+          maxBytes(options.maxMemoryBytes),
           deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                       std::clamp(options.maxSeconds, 0.0, 1e9)))) {}
 
@@ -92,13 +95,14 @@ class SearchBudget {
     }
 
     bool OutOfTime() {
-        if (++ticks % 16 != 0) return false;
+        if (++ticks % period != 0) return false;
         return Clock::now() >= deadline;
     }
 
     std::uint64_t Peak() const { return peak; }
 
   private:
+    std::uint64_t period;
     std::uint64_t maxBytes;
     Clock::time_point deadline;
     std::uint64_t peak = 0;
@@ -120,7 +124,7 @@ class SearchBudget {
 class GridSearch {
   public:
     GridSearch(const std::vector<BoardTile>& tiles, const SolverOptions& options)
-        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)), budget(options) {
+        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)), budget(options, 16) {
         std::vector<std::size_t> order(tiles.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         // Cells in the order tools print boards, so that a step names the group's first tile in
@@ -440,7 +444,7 @@ class GridSearch {
 class OrderedSearch {
   public:
     explicit OrderedSearch(const SolverOptions& options)
-        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)), budget(options) {}
+        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)), budget(options, 1) {}
 
     SolveResult Run(const std::vector<BoardTile>& start) {
         SolveResult result;
