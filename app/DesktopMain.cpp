@@ -19,6 +19,7 @@
 #include "app/DesktopSession.h"
 #include "app/ScriptInterpreter.h"
 #include "app/Stopwatch.h"
+#include "engine/core/Text.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "tools/lib/DriverSession.h"
 #include "tools/lib/HeadlessDriver.h"
@@ -49,6 +50,14 @@ double SinceProcessStart(double bootTime) {
     unsigned long long ticks = 0;
     if (!(rest >> ticks)) return -1;
     return bootTime - static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool NoDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
 void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
@@ -94,7 +103,7 @@ int DesktopMain(int argc, char** argv) {
     std::string error;
     auto options = ParseCommandLine(args, &error);
     if (!options) {
-        std::fprintf(stderr, "crease: %s\n%s", error.c_str(), UsageText());
+        std::fprintf(stderr, "crease: %s\n%s", engine::EscapeControlCharacters(error).c_str(), UsageText());
         return 1;
     }
     if (options->help) {
@@ -106,13 +115,27 @@ int DesktopMain(int argc, char** argv) {
     if (!options->script.empty()) {
         scriptFile = std::make_unique<std::ifstream>(options->script);
         if (!*scriptFile) {
-            std::fprintf(stderr, "crease: cannot read the script %s\n", options->script.c_str());
+            std::fprintf(stderr, "crease: cannot read the script %s\n",
+                         engine::EscapeControlCharacters(options->script).c_str());
             return 1;
         }
     }
 
     const bool interactive =
         options->screenshot.empty() && options->script.empty() && options->benchFrames == 0;
+    // With no display and no driver named, SDL tries each of its drivers and the run fails with
+    // whatever the last one said (the Wayland one prints "XDG_RUNTIME_DIR is invalid"). A run that
+    // nobody needs to watch draws offscreen instead; a player's run has nowhere to show itself.
+    if (NoDisplay()) {
+        if (interactive) {
+            std::fprintf(stderr,
+                         "crease: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); play in a "
+                         "desktop session, or name SDL's video driver in SDL_VIDEODRIVER\n");
+            return DesktopSession::NoGraphicsStatus;
+        }
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::fprintf(stderr, "crease: no display found; drawing with SDL's offscreen driver\n");
+    }
     SessionOptions so;
     so.window.width = options->width;
     so.window.height = options->height;
@@ -147,7 +170,7 @@ int DesktopMain(int argc, char** argv) {
         }
         if (!prefs.Open(so.launch.prefsPath)) {
             std::fprintf(stderr, "crease: the preference file \"%s\" cannot be written\n",
-                         so.launch.prefsPath.c_str());
+                         engine::EscapeControlCharacters(so.launch.prefsPath).c_str());
             prefs.OpenInMemory();
             return 1;
         }
@@ -155,7 +178,7 @@ int DesktopMain(int argc, char** argv) {
 
     auto session = DesktopSession::Create(so, &error);
     if (!session) {
-        std::fprintf(stderr, "crease: %s\n", error.c_str());
+        std::fprintf(stderr, "crease: %s\n", engine::EscapeControlCharacters(error).c_str());
         prefs.OpenInMemory();
         return DesktopSession::NoGraphicsStatus;
     }

@@ -149,7 +149,7 @@ void DesktopSession::RunFrame(const FrameStep& step) {
     Stopwatch watch;
     runtime->world().Tick(step.deltaSeconds);
     if (rendering->Drew()) {
-        window->Swap();
+        window->Present();
         // Measured frames include all the drawing: Mesa's software renderer may otherwise still be
         // rasterising on its own threads (a pbuffer's swap presents nothing and waits for nothing).
         if (recording) glFinish();

@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/ScratchFolder.h"
 
 namespace crease::app {
 namespace {
@@ -385,7 +386,8 @@ TEST_F(DesktopSessionTest, AScreenshotOnDiskIsThePictureTopRowFirst) {
     TopDownCamera();
     Box({0, 0, 3.5f}, Color(1, 0, 0, 1), {10, 0.1f, 1});  // a red band along the top of the view
     Frame();
-    std::string path = (std::filesystem::temp_directory_path() / "crease-shot-test.png").string();
+    const testing_support::ScratchFolder folder;
+    const std::string path = folder.File("shot.png");
     std::string error;
     ASSERT_TRUE(session->SaveScreenshot(path, &error)) << error;
     int w = 0, h = 0, n = 0;
@@ -411,8 +413,8 @@ TEST_F(DesktopSessionTest, AScriptRunsFramesTapsAndScreenshotsInTheWindow) {
     button->targetGraphic = image;
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
-    std::string path = (std::filesystem::temp_directory_path() / "crease-script-test.png").string();
-    std::remove(path.c_str());
+    const testing_support::ScratchFolder folder;
+    const std::string path = folder.File("script.png");
     ScriptInterpreter script({"frames 3", "# a comment", "click Play", "press 270 480", "frames 1",
                               "release 270 480", "frames 1", "seconds 1", "screenshot " + path, "bogus",
                               "quit", "frames 100"});

@@ -25,6 +25,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Runtime.h"
 #include "flow/GameApp.h"
+#include "tests/ScratchFolder.h"
 #include "tools/lib/DriverSession.h"
 #include "tools/lib/HeadlessDriver.h"
 
@@ -37,12 +38,12 @@ std::string Fixture(const char* name) {
     return std::string(CREASE_SOURCE_DIR) + "/app/testdata/" + name;
 }
 
-// A file name of this process and test.
+// A file name of this test, in a folder of this run's own that goes, with whatever the game put
+// beside the file (its lock, the analytics record), when the tests end.
 std::string TempName(const std::string& what) {
+    static const crease::testing_support::ScratchFolder folder;
     const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return (fs::temp_directory_path() /
-            ("crease-driver-script-" + std::to_string(getpid()) + "-" + test + what))
-        .string();
+    return folder.File(std::string(test) + what);
 }
 
 std::string Headless(const std::string& script, std::vector<std::string> args) {

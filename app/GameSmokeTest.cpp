@@ -17,11 +17,13 @@
 #include "app/ScriptInterpreter.h"
 #include "board/BoardCursor.h"
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/ScoreManager.h"
+#include "tests/ScratchFolder.h"
 
 namespace crease::app {
 namespace {
@@ -36,6 +38,12 @@ std::string Fixture(const char* name) {
 std::string OutputFolder() {
     if (const char* dir = std::getenv("CREASE_BIN_DIR")) return dir;
     return fs::temp_directory_path().string();
+}
+
+// A folder of this run's own for the files the tests make; it goes when the tests end.
+const testing_support::ScratchFolder& Scratch() {
+    static const testing_support::ScratchFolder folder;
+    return folder;
 }
 
 struct Colour {
@@ -59,9 +67,7 @@ class GameSmokeTest : public ::testing::Test {
         o.launch.levelFile = Fixture("pair.txt");
         // A fresh preference file for each test: every one starts as a first run.
         const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        o.launch.prefsPath =
-            (fs::temp_directory_path() / ("crease-smoke-" + std::to_string(getpid()) + "-" + test + ".db"))
-                .string();
+        o.launch.prefsPath = Scratch().File(std::string(test) + ".db");
         prefs = o.launch.prefsPath;
         std::string error;
         session = DesktopSession::Create(o, &error);
@@ -69,6 +75,8 @@ class GameSmokeTest : public ::testing::Test {
     }
     void TearDown() override {
         session.reset();
+        // Closed before its files go, or the store would write it again from memory.
+        engine::PreferenceStore::Current().OpenInMemory();
         for (const char* suffix : {"", "-wal", "-shm"}) std::remove((prefs + suffix).c_str());
     }
 
@@ -231,7 +239,7 @@ class CreaseProgram : public ::testing::Test {
     }
     // Runs `env program args < input`, keeping its output; returns the exit status.
     int Run(const std::string& env, const std::string& args, const std::string& input = "") {
-        std::string base = (fs::temp_directory_path() / ("crease-run-" + std::to_string(getpid()))).string();
+        const std::string base = Scratch().File("run");
         std::ofstream(base + ".in") << input;
         std::string cmd = env + " '" + program + "' " + args + " < '" + base + ".in' > '" + base +
                           ".out' 2> '" + base + ".err'";
@@ -249,9 +257,30 @@ class CreaseProgram : public ::testing::Test {
 };
 
 TEST_F(CreaseProgram, WithoutAGraphicsContextItSaysSoAndExitsWithTwo) {
-    EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy", "--screenshot /tmp/never.png"), 2);
+    const std::string never = Scratch().File("never.png");
+    EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy", "--screenshot '" + never + "'"), 2);
     EXPECT_NE(err.find("no usable OpenGL context"), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists("/tmp/never.png"));
+    EXPECT_FALSE(fs::exists(never));
+}
+
+// With no display and no driver named, SDL would try each of its drivers in turn (the Wayland one
+// complaining that "XDG_RUNTIME_DIR is invalid"): a run that needs no one to look draws offscreen
+// and says so in one line; a player's run says there is no display.
+TEST_F(CreaseProgram, WithoutADisplayItDrawsOffscreenOrSaysThereIsNone) {
+    const std::string env = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy";
+    const std::string shot = Scratch().File("no-display.png");
+    EXPECT_EQ(Run(env, "--hidden --prefs '" + Scratch().File("no-display.db") + "' --level-file '" +
+                           Fixture("pair.txt") + "' --screenshot '" + shot + "'"),
+              0)
+        << err;
+    EXPECT_TRUE(fs::exists(shot)) << err;
+    EXPECT_NE(err.find("crease: no display found; drawing with SDL's offscreen driver\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
+
+    EXPECT_EQ(Run(env, "--prefs '" + Scratch().File("no-display-play.db") + "'"), 2);
+    EXPECT_NE(err.find("crease: no display found"), std::string::npos) << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
 }
 
 TEST_F(CreaseProgram, BadOptionsExitWithOneAndTheUsage) {
@@ -261,7 +290,7 @@ TEST_F(CreaseProgram, BadOptionsExitWithOneAndTheUsage) {
 }
 
 TEST_F(CreaseProgram, AScreenshotRunWritesAPortraitPng) {
-    std::string base = (fs::temp_directory_path() / ("crease-program-" + std::to_string(getpid()))).string();
+    const std::string base = Scratch().File("program");
     std::string path = base + ".png";
     // A preference file of its own: a test never touches the player's saves.
     EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",

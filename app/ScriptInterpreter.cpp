@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
@@ -95,7 +96,7 @@ bool ScriptInterpreter::NextCommandIsScreenshot() {
 
 void ScriptInterpreter::Error(const std::string& what) {
     ++errors;
-    std::fprintf(stderr, "error: line %d: %s\n", lineNumber, what.c_str());
+    std::fprintf(stderr, "error: line %d: %s\n", lineNumber, engine::EscapeControlCharacters(what).c_str());
 }
 
 void ScriptInterpreter::Gesture(std::vector<std::function<void()>> gestureSteps) {

@@ -131,7 +131,28 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     return nullptr;  // the destructor of the empty window releases the video subsystem
 }
 
+void Window::Present() {
+    SDL_GL_SwapWindow(window);
+    // Where the swap neither waits for the display nor for the GPU (SDL's offscreen driver, a
+    // display without vsync), nothing else stops the loop from queueing frame after frame on Mesa's
+    // rendering threads, each with the memory of its commands: 0.5 MiB a frame without bound. A
+    // fence after each frame, waited for FramesInFlight frames later, bounds the queue and costs
+    // nothing where the swap throttles already; waiting for the last frame alone would stop the
+    // next one being built while the GPU draws.
+    GlFence& oldest = fences[nextFence];
+    if (oldest) {
+        // A GPU that does not finish a frame in a second is stuck; the loop goes on regardless.
+        constexpr GLuint64 OneSecond = 1'000'000'000;
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, OneSecond);
+        glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence = (nextFence + 1) % fences.size();
+}
+
 Window::~Window() {
+    for (GlFence fence : fences)
+        if (fence) glDeleteSync(fence);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

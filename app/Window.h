@@ -3,6 +3,8 @@
 // adapts its shader headers to whichever it got.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +12,12 @@
 
 #include <SDL.h>
 
+// OpenGL's GLsync, named without the GL headers, which must come before SDL's in every file.
+struct __GLsync;
+
 namespace crease::app {
+
+using GlFence = ::__GLsync*;
 
 enum class GlProfile { Core, Es };
 
@@ -75,7 +82,9 @@ class Window {
 
     bool Minimized() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0; }
     void SetSize(int width, int height) { SDL_SetWindowSize(window, width, height); }
-    void Swap() { SDL_GL_SwapWindow(window); }
+    // Shows the frame drawn since the last one, then waits until the GPU has finished the frame
+    // before the one before it: at most two frames are in flight, whatever the swap does.
+    void Present();
 
   private:
     Window() = default;
@@ -87,6 +96,10 @@ class Window {
     bool vsync = false;
     int samples = 0;
     std::string rendererName;
+    // Fences after the last frames presented, oldest at nextFence.
+    static constexpr std::size_t FramesInFlight = 2;
+    std::array<GlFence, FramesInFlight> fences{};
+    std::size_t nextFence = 0;
 };
 
 }  // namespace crease::app

@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <system_error>
+#include <utility>
+
+#include "engine/core/Text.h"
 
 namespace crease {
 
@@ -75,15 +79,47 @@ std::optional<int> ParseTileNumber(std::string_view token) {
 }
 
 // An origin coordinate: a finite decimal number, optionally signed ("-1.5", "+2", "0.25", "1e1").
-std::optional<float> ParseCoordinate(std::string_view token) {
+struct Coordinate {
+    enum class Kind { Ok, NotANumber, TooLarge, TooSmall } kind = Kind::NotANumber;
+    float value = 0;
+};
+
+Coordinate ParseCoordinate(std::string_view token) {
     std::string_view digits = token;
     if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits[0] == '+') return std::nullopt;
-    float value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    if (digits.empty() || digits[0] == '+') return {};
+    const char* last = digits.data() + digits.size();
+    double value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), last, value);
+    if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) return {};
+    if (ec == std::errc::result_out_of_range) {
+        // A number even a double cannot hold: from_chars reports overflow and underflow alike, and
+        // only the exponent's sign tells them apart.
+        const std::size_t e = digits.find_first_of("eE");
+        const bool negativeExponent =
+            e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+        return {negativeExponent ? Coordinate::Kind::TooSmall : Coordinate::Kind::TooLarge, 0};
+    }
+    if (!std::isfinite(value)) return {};
+    if (std::fabs(value) > MaxLevelOrigin) return {Coordinate::Kind::TooLarge, 0};
+    const auto single = static_cast<float>(value);
+    // A value that is not zero but becomes zero (or loses its precision to a subnormal float) is
+    // not what the file says.
+    if (value != 0 && std::fabs(single) < std::numeric_limits<float>::min())
+        return {Coordinate::Kind::TooSmall, 0};
+    return {Coordinate::Kind::Ok, single};
+}
+
+// The line and column of byte `offset` of `text`, both from 1.
+std::pair<std::size_t, std::size_t> PlaceOf(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, offset - lineStart + 1};
 }
 
 class Parser {
@@ -94,6 +130,14 @@ class Parser {
         // A byte-order mark is what some editors put in front of UTF-8; it is not part of a row.
         // Columns are counted after it, as editors show them.
         constexpr std::string_view Bom = "\xEF\xBB\xBF";
+        if (text.size() > MaxLevelFileBytes) {
+            // Placed at the first byte past the bound, counted in the file as it is.
+            const auto [line, column] = PlaceOf(text, MaxLevelFileBytes);
+            SetError(line, column,
+                     "the file is larger than " + std::to_string(MaxLevelFileBytes) +
+                         " bytes, the most a level file may hold");
+            return Failure();
+        }
         if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
         std::size_t lineNumber = 0;
         std::size_t pos = 0;
@@ -134,6 +178,18 @@ class Parser {
         if (tokens[0].text[0] == '#') return true;
         if (tokens[0].text == "origin") return ParseOrigin(tokens, line, lineNumber);
 
+        if (rowCount == MaxLevelRows) {
+            SetError(lineNumber, tokens[0].column,
+                     "expected at most " + std::to_string(MaxLevelRows) + " rows, found row " +
+                         std::to_string(rowCount + 1));
+            return false;
+        }
+        if (tokens.size() > MaxLevelRowTokens) {
+            SetError(lineNumber, tokens[MaxLevelRowTokens].column,
+                     "expected at most " + std::to_string(MaxLevelRowTokens) + " tokens in a row, found " +
+                         std::to_string(tokens.size()));
+            return false;
+        }
         std::size_t row = rowCount;
         for (std::size_t c = 0; c < tokens.size(); ++c) {
             const Token& token = tokens[c];
@@ -173,14 +229,29 @@ class Parser {
                              " in \"origin X0 Z0\", found end of line");
                 return false;
             }
-            std::optional<float> value = ParseCoordinate(tokens[i + 1].text);
-            if (!value) {
-                SetError(lineNumber, tokens[i + 1].column,
-                         std::string("expected a number for ") + which + " in \"origin X0 Z0\", found " +
-                             Quote(tokens[i + 1].text));
-                return false;
+            const Token& token = tokens[i + 1];
+            const Coordinate value = ParseCoordinate(token.text);
+            switch (value.kind) {
+                case Coordinate::Kind::Ok:
+                    break;
+                case Coordinate::Kind::NotANumber:
+                    SetError(lineNumber, token.column,
+                             std::string("expected a number for ") + which + " in \"origin X0 Z0\", found " +
+                                 Quote(token.text));
+                    return false;
+                case Coordinate::Kind::TooLarge:
+                    SetError(lineNumber, token.column,
+                             std::string(which) + " in \"origin X0 Z0\" is out of range: " +
+                                 Quote(token.text) + " (|" + which + "| is at most " +
+                                 std::to_string(static_cast<long>(MaxLevelOrigin)) + ")");
+                    return false;
+                case Coordinate::Kind::TooSmall:
+                    SetError(lineNumber, token.column,
+                             std::string(which) + " in \"origin X0 Z0\" is out of range: " +
+                                 Quote(token.text) + " (too close to 0 for a coordinate to hold; write 0)");
+                    return false;
             }
-            values[i] = *value;
+            values[i] = value.value;
         }
         if (tokens.size() > 3) {
             SetError(lineNumber, tokens[3].column,
@@ -209,8 +280,8 @@ class Parser {
     }
 
     void SetError(std::size_t lineNumber, std::size_t column, const std::string& message) {
-        error = std::string(name) + ":" + std::to_string(lineNumber) + ":" + std::to_string(column) + ": " +
-                message;
+        error = engine::EscapeControlCharacters(name) + ":" + std::to_string(lineNumber) + ":" +
+                std::to_string(column) + ": " + message;
     }
 
     LevelParseResult Failure() {
@@ -229,7 +300,8 @@ class Parser {
 };
 
 std::string ReadError(std::string_view path, int errorNumber) {
-    return std::string(path) + ": cannot read the file (" + std::strerror(errorNumber) + ")";
+    return engine::EscapeControlCharacters(path) + ": cannot read the file (" + std::strerror(errorNumber) +
+           ")";
 }
 
 bool FloatLess(float a, float b) {
@@ -246,7 +318,8 @@ LevelParseResult ParseLevel(std::string_view text, std::string_view nameForError
         return Parser(nameForErrors).Run(text);
     } catch (const std::exception& e) {
         LevelParseResult result;
-        result.error = std::string(nameForErrors) + ": cannot parse the level (" + e.what() + ")";
+        result.error =
+            engine::EscapeControlCharacters(nameForErrors) + ": cannot parse the level (" + e.what() + ")";
         return result;
     }
 }
@@ -259,34 +332,27 @@ LevelParseResult LoadLevelFile(const std::string& path) {
             result.error = ReadError(path, errno);
             return result;
         }
-        std::string text;
-        char buffer[65536];
-        bool tooLarge = false;
-        for (;;) {
-            std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-            text.append(buffer, got);
-            if (text.size() > MaxLevelFileBytes) {
-                tooLarge = true;
-                break;
-            }
-            if (got < sizeof buffer) break;
+        // One byte past the bound is enough for the parser to refuse the file at the right place;
+        // the rest of a huge file (or an endless device) is never read.
+        std::string text(MaxLevelFileBytes + 1, '\0');
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const std::size_t n = std::fread(text.data() + got, 1, text.size() - got, file);
+            got += n;
+            if (n == 0) break;
         }
         int readErrno = std::ferror(file) ? errno : 0;
         std::fclose(file);
-        LevelParseResult result;
-        if (tooLarge) {
-            result.error = path + ": cannot read the file (larger than " + std::to_string(MaxLevelFileBytes) +
-                           " bytes; not a level)";
-            return result;
-        }
+        text.resize(got);
         if (readErrno != 0) {
+            LevelParseResult result;
             result.error = ReadError(path, readErrno);
             return result;
         }
         return ParseLevel(text, path);
     } catch (const std::exception& e) {
         LevelParseResult result;
-        result.error = path + ": cannot read the file (" + e.what() + ")";
+        result.error = engine::EscapeControlCharacters(path) + ": cannot read the file (" + e.what() + ")";
         return result;
     }
 }

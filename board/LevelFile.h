@@ -40,10 +40,13 @@ struct LevelParseResult {
     bool Ok() const { return level.has_value(); }
 };
 
-// Parses level text; `nameForErrors` starts every error message. Never throws.
+// Parses level text; `nameForErrors` starts every error message (control bytes in it escaped). A
+// text beyond one of the bounds below is refused with an error naming the line and the bound.
+// Never throws.
 LevelParseResult ParseLevel(std::string_view text, std::string_view nameForErrors);
 
-// Reads and parses a file; errors name the path as given. Never throws.
+// Reads and parses a file; errors name the path as given. Reads no more than one byte past
+// MaxLevelFileBytes, however large the file. Never throws.
 LevelParseResult LoadLevelFile(const std::string& path);
 
 // A coordinate as tools print it: at most three decimals, no trailing zeros, no "-0"
@@ -54,7 +57,12 @@ std::string FormatCoordinate(float value);
 // never depends on the order of the list).
 std::string FormatBoard(const std::vector<BoardTile>& tiles);
 
-// The largest file LoadLevelFile reads; a level is a few hundred bytes, anything near this is not one.
-inline constexpr std::size_t MaxLevelFileBytes = 16u << 20;
+// The bounds of a level file. A level is a few hundred bytes; the grid bounds keep a board within
+// what the camera, the solver and the tile list are built for; beyond 100,000 a 32-bit float no
+// longer holds every tile of a 64-column row apart at the spacing the fold rules need.
+inline constexpr std::size_t MaxLevelFileBytes = 64u << 10;
+inline constexpr std::size_t MaxLevelRows = 64;
+inline constexpr std::size_t MaxLevelRowTokens = 64;
+inline constexpr double MaxLevelOrigin = 100000.0;
 
 }  // namespace crease

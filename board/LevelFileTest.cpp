@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/ScratchFolder.h"
 
 namespace crease {
 namespace {
@@ -104,7 +107,91 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"", "levels/3.txt:1:1: expected at least one tile, found end of file"},
         MalformedCase{"# only a comment\n. .\n",
                       "levels/3.txt:3:1: expected at least one tile, found end of file"},
-        MalformedCase{"origin 0 0", "levels/3.txt:1:11: expected at least one tile, found end of file"}));
+        MalformedCase{"origin 0 0", "levels/3.txt:1:11: expected at least one tile, found end of file"},
+        // Numbers a float cannot hold, or that put a row's tiles on one point, are out of range, not
+        // "not a number".
+        MalformedCase{
+            "origin 1e8 0\n2 2",
+            "levels/3.txt:1:8: X0 in \"origin X0 Z0\" is out of range: \"1e8\" (|X0| is at most 100000)"},
+        MalformedCase{"origin 0 -100000.5\n2 2",
+                      "levels/3.txt:1:10: Z0 in \"origin X0 Z0\" is out of range: "
+                      "\"-100000.5\" (|Z0| is at most 100000)"},
+        MalformedCase{"origin 1e400 0\n2 2",
+                      "levels/3.txt:1:8: X0 in \"origin X0 Z0\" is out of range: "
+                      "\"1e400\" (|X0| is at most 100000)"},
+        MalformedCase{"origin 1e-46 0\n2 2",
+                      "levels/3.txt:1:8: X0 in \"origin X0 Z0\" is out of range: "
+                      "\"1e-46\" (too close to 0 for a coordinate to hold; write 0)"},
+        MalformedCase{"origin 0 -1e-400\n2 2",
+                      "levels/3.txt:1:10: Z0 in \"origin X0 Z0\" is out of range: "
+                      "\"-1e-400\" (too close to 0 for a coordinate to hold; write 0)"},
+        // A token is quoted with its control bytes escaped, never as it came.
+        MalformedCase{"2 \x1b]0;x\x07", "levels/3.txt:1:3: " TILE_EXPECTED "\"\\x1b]0;x\\x07\""}));
+
+TEST(LevelFile, TakesTheLargestBoardAndOriginTheBoundsAllow) {
+    std::string text = "origin -100000 1e5\n";
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 64; ++c) text += c == 0 ? "2" : " 2";
+        text += "\n";
+    }
+    LevelParseResult parsed = ParseLevel(text, "x.txt");
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    EXPECT_EQ(parsed.level->tiles.size(), 64u * 64u);
+    EXPECT_EQ(parsed.level->tiles.back(), (BoardTile{-99937, 99937, 2}));
+    // Every tile on its own point.
+    std::vector<BoardTile> sorted = parsed.level->tiles;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const BoardTile& a, const BoardTile& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_FALSE(sorted[i].x == sorted[i - 1].x && sorted[i].z == sorted[i - 1].z) << i;
+    EXPECT_TRUE(ParseLevel("origin 1e-30 -0\n2 2", "x.txt").Ok());
+}
+
+TEST(LevelFile, RefusesBoardsBeyondTheBoundsNamingTheLineAndTheBound) {
+    std::string rows = "# too tall\n";
+    for (int r = 0; r < 65; ++r) rows += "2 .\n";
+    EXPECT_EQ(ParseLevel(rows, "tall.txt").error, "tall.txt:66:1: expected at most 64 rows, found row 65");
+
+    std::string row = "\n";
+    for (int c = 0; c < 4100; ++c) row += "2 ";
+    EXPECT_EQ(ParseLevel(row, "wide.txt").error,
+              "wide.txt:2:129: expected at most 64 tokens in a row, found 4100");
+
+    // Blank lines and comments do not count as rows, but they do count towards the size.
+    std::string padded = "2 2\n" + std::string(MaxLevelFileBytes - 4, '\n');
+    EXPECT_TRUE(ParseLevel(padded, "padded.txt").Ok());
+    padded += "#";
+    EXPECT_EQ(ParseLevel(padded, "padded.txt").error,
+              "padded.txt:65534:1: the file is larger than 65536 bytes, the most a level file may hold");
+}
+
+TEST(LevelFile, ReadsNoMoreOfAHugeFileThanTheBound) {
+    const testing_support::ScratchFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string path = folder.File("huge.txt");
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::string row;
+        for (int c = 0; c < 32; ++c) row += "2 ";
+        row += "\n";
+        // 16 MiB of rows: reading it whole is what made such files slow.
+        for (std::size_t written = 0; written < (16u << 20); written += row.size())
+            std::fwrite(row.data(), 1, row.size(), file);
+        std::fclose(file);
+    }
+    LevelParseResult parsed = LoadLevelFile(path);
+    EXPECT_FALSE(parsed.Ok());
+    // Placed at the first byte past the bound: 1008 rows of 65 bytes, then 16 bytes into the next.
+    EXPECT_EQ(parsed.error,
+              path + ":1009:17: the file is larger than 65536 bytes, the most a level file may hold");
+
+    // A device that never ends is read up to the bound and no further.
+    EXPECT_EQ(LoadLevelFile("/dev/zero").error,
+              "/dev/zero:1:65537: the file is larger than 65536 bytes, the most a level file may hold");
+    // Names are printed with their control bytes escaped, as tokens are.
+    EXPECT_EQ(ParseLevel("x", "bad\x1b[2Jname.txt").error, "bad\\x1b[2Jname.txt:1:1: " TILE_EXPECTED "\"x\"");
+}
 
 TEST(LevelFile, ShortensVeryLongTokensInMessages) {
     LevelParseResult parsed = ParseLevel(std::string(500, 'a'), "x.txt");

@@ -27,7 +27,19 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
+# apt-get as root, non-interactive (sudo would drop DEBIAN_FRONTEND from the environment), waiting up
+# to ten minutes for another apt or dpkg (a fresh machine's unattended upgrades) to let go of its
+# lock. Quiet when it works; apt's own words when it does not.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+apt_get() {
+  if ! $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -qq "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "setup: apt-get $1 failed (see above); the packages Crease needs: ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
 echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq >/dev/null
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_get update
+apt_get install -y --no-install-recommends "${missing[@]}"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/Text.h"
+
 namespace engine {
 
 namespace {
@@ -18,9 +20,11 @@ bool& Echo() {
 void Log::Write(LogLevel level, std::string_view text) {
     auto& lines = Kept();
     if (lines.size() >= MaxKeptLines) lines.erase(lines.begin(), lines.begin() + MaxKeptLines / 2);
-    lines.push_back({level, std::string(text)});
-    if (Echo())
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    // Messages quote files, names and command lines; a control byte among them would reach a
+    // terminal, or split a line of `dump log`, as it came.
+    lines.push_back({level, EscapeControlCharacters(text)});
+    const std::string& kept = lines.back().text;
+    if (Echo()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), kept.c_str());
 }
 
 const std::vector<LogLine>& Log::Lines() {

@@ -1,6 +1,7 @@
 // Log lines with a level and their exact text. Every line is kept (up to a bound) so that tests and
 // the headless driver's `dump log` can read back what the game said; lines are also echoed to
-// standard error unless echo is switched off.
+// standard error unless echo is switched off. A line is one line of printable text: control bytes
+// in a message are kept as "\xNN" escapes.
 #pragma once
 
 #include <cstddef>

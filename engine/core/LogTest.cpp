@@ -21,5 +21,15 @@ TEST(Log, KeepsLinesWithTheirLevelAndExactText) {
     Log::SetEcho(true);
 }
 
+TEST(Log, KeepsControlBytesAsEscapes) {
+    Log::SetEcho(false);
+    Log::Clear();
+    Log::Error("cannot read \"x\x1b]0;owned\x07\nfake\"");
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_EQ(Log::Lines()[0].text, "cannot read \"x\\x1b]0;owned\\x07\\x0afake\"");
+    Log::Clear();
+    Log::SetEcho(true);
+}
+
 }  // namespace
 }  // namespace engine

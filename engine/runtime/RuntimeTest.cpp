@@ -22,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/ScratchFolder.h"
 
 namespace engine {
 namespace {
@@ -100,9 +101,9 @@ TEST_F(RuntimeWiring, PointerCallbacksRayCastThroughThePhysics) {
 }
 
 TEST_F(RuntimeWiring, AFramesPreferenceWritesAreOnDiskWhenItEnds) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("crease-runtime-test-" + std::to_string(getpid()) + ".sqlite");
-    std::filesystem::remove(path);
+    const crease::testing_support::ScratchFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::filesystem::path path = folder.File("prefs.sqlite");
     PreferenceStore::Current().Open(path.string());
     runtime.world().CreateObject("Writer")->AddComponent<WritesAPreference>();
     runtime.RunFrames(1);
@@ -111,9 +112,6 @@ TEST_F(RuntimeWiring, AFramesPreferenceWritesAreOnDiskWhenItEnds) {
         EXPECT_EQ(reader.GetInt("frames"), 1);
     }
     PreferenceStore::Current().OpenInMemory();
-    std::filesystem::remove(path);
-    std::filesystem::remove(path.string() + "-wal");
-    std::filesystem::remove(path.string() + "-shm");
 }
 
 TEST(RuntimeAudio, AHeadlessRuntimeRecordsItsSound) {

@@ -19,6 +19,7 @@
 #include "board/UndoMove.h"
 #include "consent/AnalyticsClient.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
@@ -161,7 +162,9 @@ bool DriverSession::Execute(const std::string& line, int lineNumber) {
 
 void DriverSession::Error(const std::string& message) {
     ++errors_;
-    err_ << "error: line " << lineNumber_ << ": " << message << "\n";
+    // Messages quote the script's words, which may hold anything a file can: a control byte among
+    // them must reach the terminal as text, not as a command to it.
+    err_ << "error: line " << lineNumber_ << ": " << engine::EscapeControlCharacters(message) << "\n";
 }
 
 bool DriverSession::Expect(const std::vector<std::string>& args, std::size_t count, const char* usage) {
@@ -276,8 +279,11 @@ void DriverSession::Tap(const std::string& name, const char* command) {
             return false;
         }());
     if (!reachesIt)
-        err_ << "note: line " << lineNumber_ << ": " << command << ": the tap on \"" << name << "\" lands on "
-             << (hit.object ? "\"" + hit.object->name + "\"" : std::string("nothing")) << " in front of it\n";
+        err_ << "note: line " << lineNumber_ << ": " << command << ": the tap on \""
+             << engine::EscapeControlCharacters(name) << "\" lands on "
+             << (hit.object ? "\"" + engine::EscapeControlCharacters(hit.object->name) + "\""
+                            : std::string("nothing"))
+             << " in front of it\n";
     runtime_.PerformTap(GestureRunner(engine::Runtime::TapFrames), *centre);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/app/Haptics.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Runtime.h"
 #include "flow/GameApp.h"
@@ -128,7 +129,7 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
     std::string problem;
     std::optional<HeadlessOptions> options = ParseHeadlessOptions(args, problem);
     if (!options) {
-        err << "crease --headless: " << problem << "\n" << Usage << "\n";
+        err << "crease --headless: " << engine::EscapeControlCharacters(problem) << "\n" << Usage << "\n";
         return 2;
     }
     // A recording is read whole and checked before anything runs: a bad one changes nothing.
@@ -160,7 +161,8 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
     AnalyticsClient::Current().ClearRun();
     engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
     if (!prefs.Open(prefsPath)) {
-        err << "crease --headless: the preference file \"" << prefsPath << "\" cannot be written\n";
+        err << "crease --headless: the preference file \"" << engine::EscapeControlCharacters(prefsPath)
+            << "\" cannot be written\n";
         prefs.OpenInMemory();
         engine::Log::SetEcho(true);
         return 2;

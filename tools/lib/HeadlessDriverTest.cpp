@@ -147,6 +147,25 @@ TEST(HeadlessDriver, BadCommandsAreReportedWithTheirLineAndTheRunGoesOn) {
         EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
 }
 
+TEST(HeadlessDriver, ControlCharactersInWhatItQuotesArePrintedEscaped) {
+    // A terminal's "set the title" sequence, in a command, a UI name, an option and a level path.
+    const std::string title = "\x1b]0;owned\x07";
+    Session run = Drive("\x1b]0;owned\x07 now\nclick " + title + "\nswipe 0 0 " + title + "\n",
+                        {"--level-file", "no-such-" + title + ".txt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;
+    for (const char* expected :
+         {"error: line 1: unknown command \"\\x1b]0;owned\\x07\"",
+          "error: line 2: click: there is no active UI object named \"\\x1b]0;owned\\x07\"",
+          "no-such-\\x1b]0;owned\\x07.txt: cannot read the file"})
+        EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
+
+    Session bad = Drive("", {"--" + title});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown option \"--\\x1b]0;owned\\x07\""), std::string::npos) << bad.err;
+}
+
 TEST(HeadlessDriver, AMalformedLevelFileShowsTheErrorBoardAndLogsTheError) {
     const std::string path = Fixture("bad-number.txt");
     Session run = Drive("dump board\ndump log\n", {"--level-file", path});

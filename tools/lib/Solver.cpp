@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,6 +49,66 @@ std::uint64_t Mix(std::uint64_t x) {
     return x;
 }
 
+template <class T>
+std::uint64_t Bytes(const std::vector<T>& v) {
+    return static_cast<std::uint64_t>(v.capacity()) * sizeof(T);
+}
+
+// What one search may spend. Memory is counted by the blocks the search holds for its stored
+// boards and their index, and a new block is taken only if it fits beside all of them (the old
+// block of a growing vector is still held while it is copied). Time is read off the clock every
+// few boards.
+class SearchBudget {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // `clockPeriod`: steps between two readings of the clock; 1 where one step costs far more than
+    // a reading (a board of thousands of tiles), more where steps are cheap.
+    SearchBudget(const SolverOptions& options, std::uint64_t clockPeriod)
+        : period(clockPeriod),
+          maxBytes(options.maxMemoryBytes),
+          deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                      std::clamp(options.maxSeconds, 0.0, 1e9)))) {}
+
+    // Room for `more` elements at the end of `v`, which grows as a vector does (doubling) while the
+    // new block fits beside the `held` bytes, and by what still fits near the limit. False when not
+    // even that holds them.
+    template <class T>
+    bool Reserve(std::vector<T>& v, std::size_t more, std::uint64_t held) {
+        if (v.size() + more <= v.capacity()) return true;
+        const std::uint64_t needed = v.size() + more;
+        std::uint64_t want = std::max<std::uint64_t>({needed, std::uint64_t{v.capacity()} * 2, 256});
+        if (!Allows(held, want * sizeof(T))) {
+            want = held < maxBytes ? (maxBytes - held) / sizeof(T) : 0;
+            if (want < needed) return false;
+        }
+        v.reserve(static_cast<std::size_t>(want));
+        return true;
+    }
+
+    // Whether a block of `bytes` may be taken beside the `held` ones; the figure is remembered as
+    // the peak when it may.
+    bool Allows(std::uint64_t held, std::uint64_t bytes) {
+        if (held + bytes > maxBytes) return false;
+        peak = std::max(peak, held + bytes);
+        return true;
+    }
+
+    bool OutOfTime() {
+        if (++ticks % period != 0) return false;
+        return Clock::now() >= deadline;
+    }
+
+    std::uint64_t Peak() const { return peak; }
+
+  private:
+    std::uint64_t period;
+    std::uint64_t maxBytes;
+    Clock::time_point deadline;
+    std::uint64_t peak = 0;
+    std::uint64_t ticks = 0;
+};
+
 // The compact search. A board is the number in each cell of the starting board: tiles never move,
 // and a fold only empties cells or doubles the numbers in them, so every later board is a subset
 // of the starting cells. Each cell takes four bits (0 = empty, else log2 of the number).
@@ -62,7 +124,7 @@ std::uint64_t Mix(std::uint64_t x) {
 class GridSearch {
   public:
     GridSearch(const std::vector<BoardTile>& tiles, const SolverOptions& options)
-        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)) {
+        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)), budget(options, 16) {
         std::vector<std::size_t> order(tiles.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         // Cells in the order tools print boards, so that a step names the group's first tile in
@@ -101,7 +163,8 @@ class GridSearch {
         const std::size_t n = cellX.size();
         std::vector<std::uint64_t> key(words);
         Encode(initial, key.data());
-        Add(key.data(), Hash(key.data()), 0, 0);
+        std::uint32_t index = 0;
+        if (!Add(key.data(), Hash(key.data()), 0, 0, index)) return Stop(result, SolveLimit::Memory);
         result.states = 1;
         if (n == 1) {
             result.status = SolveStatus::Solved;
@@ -116,6 +179,7 @@ class GridSearch {
         std::vector<std::uint32_t> members, stack;
         std::vector<float> xs, zs;
         for (std::uint32_t state = 0; state < stored; ++state) {
+            if (budget.OutOfTime()) return Stop(result, SolveLimit::Time);
             if (dead[state]) continue;
             Decode(state, current);
             std::copy_n(&pool[static_cast<std::size_t>(state) * words], words, currentKey.begin());
@@ -172,31 +236,43 @@ class GridSearch {
                     // for ever, and such a board is dead. Where the board fits a 64-bit image the
                     // test is a few shifts, cheaper than storing the dead board; otherwise the
                     // board is stored once, marked, so that it is judged once.
+                    if (budget.OutOfTime()) return Stop(result, SolveLimit::Time);
                     if (imageTest && childCount > 1 && !ImageConnected(childImage)) continue;
                     const std::uint64_t hash = Hash(key.data());
                     if (Find(key.data(), hash)) continue;
                     const std::uint32_t move = start << 2 | static_cast<std::uint32_t>(direction);
-                    const std::uint32_t index = Add(key.data(), hash, state, move);
+                    if (!Add(key.data(), hash, state, move, index)) return Stop(result, SolveLimit::Memory);
                     result.states = stored;
                     if (childCount == 1) {
                         result.status = SolveStatus::Solved;
                         result.steps = Path(index);
+                        result.peakBytes = budget.Peak();
                         return result;
                     }
                     if (!imageTest && !Connected(key.data(), childCount)) dead[index] = 1;
-                    if (stored >= maxStates) {
-                        result.status = SolveStatus::LimitReached;
-                        return result;
-                    }
+                    if (stored >= maxStates) return Stop(result, SolveLimit::States);
                 }
             }
         }
         result.status = SolveStatus::Unsolvable;
+        result.peakBytes = budget.Peak();
         return result;
     }
 
   private:
     using Cells = std::vector<std::uint8_t>;
+
+    SolveResult& Stop(SolveResult& result, SolveLimit limit) const {
+        result.status = SolveStatus::LimitReached;
+        result.limit = limit;
+        result.states = stored;
+        result.peakBytes = budget.Peak();
+        return result;
+    }
+
+    std::uint64_t Held() const {
+        return Bytes(pool) + Bytes(parent) + Bytes(moves) + Bytes(dead) + Bytes(table);
+    }
 
     void Encode(const Cells& cells, std::uint64_t* out) const {
         std::fill(out, out + words, 0);
@@ -294,9 +370,14 @@ class GridSearch {
         }
     }
 
-    // Stores a board that Find did not find; returns its index.
-    std::uint32_t Add(const std::uint64_t* key, std::uint64_t hash, std::uint32_t from, std::uint32_t move) {
-        if ((stored + 1) * 2 > table.size()) Grow();
+    // Stores a board that Find did not find and sets `index` to it; false when the memory limit
+    // leaves no room for it.
+    bool Add(const std::uint64_t* key, std::uint64_t hash, std::uint32_t from, std::uint32_t move,
+             std::uint32_t& index) {
+        if ((stored + 1) * 2 > table.size() && !Grow()) return false;
+        if (!budget.Reserve(pool, words, Held()) || !budget.Reserve(parent, 1, Held()) ||
+            !budget.Reserve(moves, 1, Held()) || !budget.Reserve(dead, 1, Held()))
+            return false;
         const std::size_t mask = table.size() - 1;
         std::size_t slot = hash & mask;
         while (table[slot] != 0) slot = (slot + 1) & mask;
@@ -305,11 +386,14 @@ class GridSearch {
         moves.push_back(move);
         dead.push_back(0);
         table[slot] = (hash & TagMask) | ++stored;
-        return static_cast<std::uint32_t>(stored - 1);
+        index = static_cast<std::uint32_t>(stored - 1);
+        return true;
     }
 
-    void Grow() {
-        std::vector<std::uint64_t> bigger(std::max<std::size_t>(table.size() * 2, 1 << 12), 0);
+    bool Grow() {
+        const std::size_t size = std::max<std::size_t>(table.size() * 2, 1 << 12);
+        if (!budget.Allows(Held(), size * sizeof(std::uint64_t))) return false;
+        std::vector<std::uint64_t> bigger(size, 0);
         const std::size_t mask = bigger.size() - 1;
         for (std::size_t index = 0; index < stored; ++index) {
             const std::uint64_t hash = Hash(&pool[index * words]);
@@ -318,6 +402,7 @@ class GridSearch {
             bigger[slot] = (hash & TagMask) | (index + 1);
         }
         table = std::move(bigger);
+        return true;
     }
 
     std::vector<SolveStep> Path(std::uint32_t index) const {
@@ -339,6 +424,7 @@ class GridSearch {
     std::array<int, MaxExponent + 1> nextExponent{};
     std::size_t words = 1;
     std::uint64_t maxStates;
+    SearchBudget budget;
 
     std::vector<std::uint64_t> pool;  // `words` words per stored board, in discovery order
     std::vector<std::uint32_t> parent;
@@ -353,69 +439,144 @@ class GridSearch {
 
 // The general search: boards are tile lists in play order and every tile is tried in every
 // direction, because off the friendly grid the group's order can change float sums, and with them
-// the outcome. Slow, but it is the rules themselves.
+// the outcome. Slow, but it is the rules themselves. The boards lie end to end in one pool (a fold
+// only shortens a list), indexed by an open-addressing table like the compact search's.
 class OrderedSearch {
   public:
-    explicit OrderedSearch(std::uint64_t limit) : maxStates(limit) {}
+    explicit OrderedSearch(const SolverOptions& options)
+        : maxStates(std::min<std::uint64_t>(options.maxStates, 0xfffffff0u)), budget(options, 1) {}
 
     SolveResult Run(const std::vector<BoardTile>& start) {
         SolveResult result;
-        states.push_back(start);
-        parent.push_back(0);
-        steps.push_back({});
-        seen.insert(Key(start));
+        offsets.push_back(0);
+        if (!Add(start, Hash(start), 0, {})) return Stop(result, SolveLimit::Memory);
         result.states = 1;
         if (start.size() == 1) {
             result.status = SolveStatus::Solved;
+            result.peakBytes = budget.Peak();
             return result;
         }
-        for (std::size_t state = 0; state < states.size(); ++state) {
-            const std::vector<BoardTile> tiles = states[state];
+        std::vector<BoardTile> tiles, next;
+        for (std::size_t state = 0; state < Count(); ++state) {
+            if (budget.OutOfTime()) return Stop(result, SolveLimit::Time);
+            tiles.assign(pool.begin() + static_cast<std::ptrdiff_t>(offsets[state]),
+                         pool.begin() + static_cast<std::ptrdiff_t>(offsets[state + 1]));
             for (std::size_t i = 0; i < tiles.size(); ++i) {
+                // A board of thousands of tiles takes seconds to expand: the clock is read within.
+                if (budget.OutOfTime()) return Stop(result, SolveLimit::Time);
                 if (ConnectedGroup(tiles, i).size() < 2) continue;
                 for (Direction direction : AllDirections) {
-                    std::vector<BoardTile> next = tiles;
+                    next = tiles;
                     if (ApplySwipe(next, i, direction).outcome != SwipeOutcome::Folded) continue;
-                    if (!seen.insert(Key(next)).second) continue;
-                    const bool won = next.size() == 1;
-                    states.push_back(std::move(next));
-                    parent.push_back(state);
-                    steps.push_back({tiles[i].x, tiles[i].z, direction});
-                    result.states = states.size();
-                    if (won) {
+                    const std::uint64_t hash = Hash(next);
+                    if (Find(next, hash)) continue;
+                    if (!Add(next, hash, static_cast<std::uint32_t>(state),
+                             {tiles[i].x, tiles[i].z, direction}))
+                        return Stop(result, SolveLimit::Memory);
+                    result.states = Count();
+                    if (next.size() == 1) {
                         result.status = SolveStatus::Solved;
-                        for (std::size_t at = states.size() - 1; at != 0; at = parent[at])
+                        for (std::size_t at = Count() - 1; at != 0; at = parent[at])
                             result.steps.push_back(steps[at]);
                         std::reverse(result.steps.begin(), result.steps.end());
+                        result.peakBytes = budget.Peak();
                         return result;
                     }
-                    if (states.size() >= maxStates) {
-                        result.status = SolveStatus::LimitReached;
-                        return result;
-                    }
+                    if (Count() >= maxStates) return Stop(result, SolveLimit::States);
                 }
             }
         }
         result.status = SolveStatus::Unsolvable;
+        result.peakBytes = budget.Peak();
         return result;
     }
 
   private:
-    static std::string Key(const std::vector<BoardTile>& tiles) {
-        std::string key(tiles.size() * 12, '\0');
-        for (std::size_t i = 0; i < tiles.size(); ++i) {
-            std::memcpy(&key[i * 12], &tiles[i].x, 4);
-            std::memcpy(&key[i * 12 + 4], &tiles[i].z, 4);
-            std::memcpy(&key[i * 12 + 8], &tiles[i].number, 4);
+    static constexpr std::uint64_t TagMask = 0xffffffff00000000ull;
+
+    std::size_t Count() const { return offsets.size() - 1; }
+
+    SolveResult& Stop(SolveResult& result, SolveLimit limit) const {
+        result.status = SolveStatus::LimitReached;
+        result.limit = limit;
+        result.states = Count();
+        result.peakBytes = budget.Peak();
+        return result;
+    }
+
+    std::uint64_t Held() const {
+        return Bytes(pool) + Bytes(offsets) + Bytes(parent) + Bytes(steps) + Bytes(table);
+    }
+
+    // The board's bits, as the game would tell two boards apart (so 0 and -0 differ, as they did
+    // when boards were compared as bytes).
+    static std::uint64_t Hash(const std::vector<BoardTile>& tiles) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull ^ tiles.size();
+        for (const BoardTile& tile : tiles) {
+            std::uint32_t x = 0, z = 0;
+            std::memcpy(&x, &tile.x, 4);
+            std::memcpy(&z, &tile.z, 4);
+            h = Mix(h ^ (std::uint64_t{x} << 32 | z));
+            h = Mix(h ^ static_cast<std::uint32_t>(tile.number));
         }
-        return key;
+        return h;
+    }
+
+    bool Same(const std::vector<BoardTile>& tiles, std::size_t index) const {
+        const std::size_t begin = offsets[index], end = offsets[index + 1];
+        return end - begin == tiles.size() &&
+               std::memcmp(&pool[begin], tiles.data(), tiles.size() * sizeof(BoardTile)) == 0;
+    }
+
+    bool Find(const std::vector<BoardTile>& tiles, std::uint64_t hash) const {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::uint64_t entry = table[slot];
+            if (entry == 0) return false;
+            if ((entry & TagMask) == (hash & TagMask) && Same(tiles, (entry & 0xffffffffu) - 1)) return true;
+        }
+    }
+
+    bool Add(const std::vector<BoardTile>& tiles, std::uint64_t hash, std::uint32_t from, SolveStep step) {
+        if ((Count() + 1) * 2 > table.size() && !Grow()) return false;
+        if (!budget.Reserve(pool, tiles.size(), Held()) || !budget.Reserve(offsets, 1, Held()) ||
+            !budget.Reserve(parent, 1, Held()) || !budget.Reserve(steps, 1, Held()))
+            return false;
+        pool.insert(pool.end(), tiles.begin(), tiles.end());
+        offsets.push_back(pool.size());
+        parent.push_back(from);
+        steps.push_back(step);
+        const std::size_t mask = table.size() - 1;
+        std::size_t slot = hash & mask;
+        while (table[slot] != 0) slot = (slot + 1) & mask;
+        table[slot] = (hash & TagMask) | Count();
+        return true;
+    }
+
+    bool Grow() {
+        const std::size_t size = std::max<std::size_t>(table.size() * 2, 1 << 10);
+        if (!budget.Allows(Held(), size * sizeof(std::uint64_t))) return false;
+        std::vector<std::uint64_t> bigger(size, 0);
+        const std::size_t mask = size - 1;
+        std::vector<BoardTile> tiles;
+        for (std::size_t index = 0; index < Count(); ++index) {
+            tiles.assign(pool.begin() + static_cast<std::ptrdiff_t>(offsets[index]),
+                         pool.begin() + static_cast<std::ptrdiff_t>(offsets[index + 1]));
+            std::size_t slot = Hash(tiles) & mask;
+            while (bigger[slot] != 0) slot = (slot + 1) & mask;
+            bigger[slot] = (Hash(tiles) & TagMask) | (index + 1);
+        }
+        table = std::move(bigger);
+        return true;
     }
 
     std::uint64_t maxStates;
-    std::vector<std::vector<BoardTile>> states;
-    std::vector<std::size_t> parent;
-    std::vector<SolveStep> steps;
-    std::unordered_set<std::string> seen;
+    SearchBudget budget;
+    std::vector<BoardTile> pool;         // every stored board, end to end
+    std::vector<std::uint64_t> offsets;  // board k is pool[offsets[k], offsets[k + 1])
+    std::vector<std::uint32_t> parent;
+    std::vector<SolveStep> steps;      // the fold that led to each board
+    std::vector<std::uint64_t> table;  // hash tag | (index + 1), 0 = empty
 };
 
 }  // namespace
@@ -442,8 +603,17 @@ bool Solver::FitsGridSearch(const std::vector<BoardTile>& tiles) {
 
 SolveResult Solver::Solve(const std::vector<BoardTile>& tiles) const {
     if (tiles.empty()) return SolveResult{};  // a board without tiles never completes
-    if (!options.keepTileOrder && FitsGridSearch(tiles)) return GridSearch(tiles, options).Run();
-    return OrderedSearch(options.maxStates).Run(tiles);
+    try {
+        if (!options.keepTileOrder && FitsGridSearch(tiles)) return GridSearch(tiles, options).Run();
+        return OrderedSearch(options).Run(tiles);
+    } catch (const std::bad_alloc&) {
+        // The system had less memory to give than the limit allows: the search stops like one that
+        // reached its limit, its boards given back as the exception leaves it.
+        SolveResult result;
+        result.status = SolveStatus::LimitReached;
+        result.limit = SolveLimit::SystemMemory;
+        return result;
+    }
 }
 
 }  // namespace crease

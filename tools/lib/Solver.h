@@ -21,17 +21,31 @@ struct SolveStep {
 
 enum class SolveStatus { Solved, Unsolvable, LimitReached };
 
+// Which limit stopped a search (LimitReached). `SystemMemory`: the system refused memory within the
+// search's own limit.
+enum class SolveLimit { None, States, Memory, Time, SystemMemory };
+
 struct SolveResult {
     SolveStatus status = SolveStatus::Unsolvable;
+    SolveLimit limit = SolveLimit::None;
     std::vector<SolveStep> steps;  // a shortest solution when solved; empty otherwise
     std::uint64_t states = 0;      // distinct boards the search stored, the start included
+    std::uint64_t peakBytes = 0;   // the most the search's stored boards and index held at once
     bool gridSearch = false;       // whether the compact grid search ran (see Solver::FitsGridSearch)
 };
 
 struct SolverOptions {
-    // The search gives up (LimitReached) rather than storing more distinct boards than this; ten
-    // million boards of 25 cells take about half a gigabyte and ten seconds.
+    // The search gives up (LimitReached) rather than go past any of these. A board a level file
+    // can hold (64 x 64 cells) can have far more distinct boards than any machine holds, so each
+    // limit is needed: the number of boards, the memory they take, and the time.
+    //
+    // Distinct boards stored; ten million boards of 25 cells take about a third of a gigabyte.
     std::uint64_t maxStates = 10'000'000;
+    // Bytes the stored boards and their index may take, every block counted while it is held (a
+    // growing table's old and new blocks both). Scratch space for one board is not counted.
+    std::uint64_t maxMemoryBytes = std::uint64_t{1} << 30;
+    // Seconds of wall-clock time one search may take.
+    double maxSeconds = 60.0;
     // Search over tile lists in play order even where the compact grid search would be exact; the
     // two searches are checked against each other with this.
     bool keepTileOrder = false;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "board/LevelFile.h"
+#include "engine/core/Text.h"
 
 namespace crease {
 
@@ -54,12 +56,78 @@ Json CoordinateJson(float value) {
     return nullptr;
 }
 
-std::string LimitMessage(const std::string& file, const SolveResult& result) {
-    return file + ": no answer: the search stopped after " + std::to_string(result.states) +
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+std::string ShortDecimal(double value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
+std::string MemoryText(std::uint64_t bytes) {
+    return bytes % MiB == 0 ? std::to_string(bytes / MiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+// A search that stopped at a limit names the limit, how far it got, and the option that moves it.
+std::string LimitMessage(const std::string& file, const SolveResult& result, const SolverOptions& options) {
+    const std::string name = engine::EscapeControlCharacters(file) + ": no answer: ";
+    const std::string boards = std::to_string(result.states) + " boards";
+    switch (result.limit) {
+        case SolveLimit::Memory:
+            return name + "the search reached its memory limit of " + MemoryText(options.maxMemoryBytes) +
+                   " after " + boards + " (raise --max-memory)";
+        case SolveLimit::Time:
+            return name + "the search reached its time limit of " + ShortDecimal(options.maxSeconds) +
+                   " s after " + boards + " (raise --max-seconds)";
+        case SolveLimit::SystemMemory:
+            return name + "the system ran out of memory before the search reached its memory limit of " +
+                   MemoryText(options.maxMemoryBytes) + " (lower --max-memory)";
+        case SolveLimit::States:
+        case SolveLimit::None:
+            break;
+    }
+    return name + "the search reached its limit of " + std::to_string(options.maxStates) +
            " boards (raise --max-states)";
 }
 
+// A positive number for an option, or none; `whole` refuses fractions.
+std::optional<double> PositiveNumber(const std::string& value, bool whole) {
+    double number = 0;
+    if (whole) {
+        std::uint64_t n = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n == 0)
+            return std::nullopt;
+        number = static_cast<double>(n);
+    } else {
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+            !std::isfinite(number) || number <= 0)
+            return std::nullopt;
+    }
+    return number;
+}
+
 }  // namespace
+
+std::string SolverCommand::Help() {
+    const SolverOptions defaults;
+    return std::string(Usage) +
+           "\n"
+           "Finds the fewest folds that reduce each level file's board to one tile.\n"
+           "  --json             one JSON object a file instead of a line of text\n"
+           "  --max-states N     stop after storing N distinct boards (default " +
+           std::to_string(defaults.maxStates) +
+           ")\n"
+           "  --max-memory MIB   stop before the stored boards take more than MIB MiB (default " +
+           std::to_string(defaults.maxMemoryBytes / MiB) +
+           ")\n"
+           "  --max-seconds S    stop after S seconds of searching one board (default " +
+           ShortDecimal(defaults.maxSeconds) +
+           ")\n"
+           "A board whose search stops at a limit has no answer: its error names the limit, and the exit\n"
+           "status is 1, as for a file that cannot be read.";
+}
 
 std::string SolverCommand::PlainLine(const std::string& file, const SolveResult& result) {
     if (result.status != SolveStatus::Solved) return file + ": unsolvable";
@@ -118,21 +186,30 @@ int SolverCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
             } else if (arg == "--json") {
                 json = true;
             } else if (arg == "--help" || arg == "-h") {
-                out << Usage << "\n";
+                out << Help() << "\n";
                 return 0;
-            } else if (arg == "--max-states") {
-                std::uint64_t limit = 0;
+            } else if (arg == "--max-states" || arg == "--max-memory" || arg == "--max-seconds") {
+                const bool seconds = arg == "--max-seconds";
                 const std::string value = i + 1 < args.size() ? args[++i] : std::string();
-                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), limit);
-                if (value.empty() || ec != std::errc() || end != value.data() + value.size() || limit == 0) {
-                    err << "crease-solve: --max-states needs a positive whole number, found \"" << value
-                        << "\"\n"
+                std::optional<double> number = PositiveNumber(value, !seconds);
+                // Past these a figure means "no limit" and would only overflow the arithmetic.
+                const double largest = arg == "--max-states" ? 1e18 : arg == "--max-memory" ? 1e12 : 1e9;
+                if (!number || *number > largest) {
+                    err << "crease-solve: " << arg << " needs a positive "
+                        << (seconds ? "number" : "whole number") << " up to " << ShortDecimal(largest)
+                        << ", found \"" << engine::EscapeControlCharacters(value) << "\"\n"
                         << Usage << "\n";
                     return 2;
                 }
-                options.maxStates = limit;
+                if (arg == "--max-states")
+                    options.maxStates = static_cast<std::uint64_t>(*number);
+                else if (arg == "--max-memory")
+                    options.maxMemoryBytes = static_cast<std::uint64_t>(*number) * MiB;
+                else
+                    options.maxSeconds = *number;
             } else {
-                err << "crease-solve: unknown option " << arg << "\n" << Usage << "\n";
+                err << "crease-solve: unknown option " << engine::EscapeControlCharacters(arg) << "\n"
+                    << Usage << "\n";
                 return 2;
             }
         }
@@ -156,7 +233,7 @@ int SolverCommand::Run(const std::vector<std::string>& args, std::ostream& out, 
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             if (result.status == SolveStatus::LimitReached) {
-                const std::string message = LimitMessage(file, result);
+                const std::string message = LimitMessage(file, result, options);
                 err << message << "\n";
                 if (json) out << JsonErrorLine(file, message) << "\n";
                 status = 1;

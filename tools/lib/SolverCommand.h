@@ -14,7 +14,8 @@ class SolverCommand {
   public:
     // Runs the command with its arguments (without the program name) and returns the exit status:
     // 0 when every file was read and answered, 1 when a file could not be read or parsed or its
-    // search hit the state limit (--max-states), 2 for unusable options. A file without an answer
+    // search reached one of its limits (--max-states, --max-memory, --max-seconds), 2 for unusable
+    // options. A file without an answer
     // gets its message on standard error, and in JSON mode also a JsonErrorLine on standard output;
     // the other files are still answered.
     static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -28,7 +29,10 @@ class SolverCommand {
     // {"file": ..., "error": ...}
     static std::string JsonErrorLine(const std::string& file, const std::string& error);
 
-    static constexpr const char* Usage = "usage: crease-solve [--json] [--max-states N] FILE...";
+    static constexpr const char* Usage =
+        "usage: crease-solve [--json] [--max-states N] [--max-memory MIB] [--max-seconds S] FILE...";
+    // What --help prints: the usage and the limits with their defaults.
+    static std::string Help();
 };
 
 }  // namespace crease

@@ -3,14 +3,19 @@
 #include "tools/lib/SolverCommand.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Text.h"
+#include "tests/ScratchFolder.h"
 
 namespace crease {
 namespace {
@@ -50,8 +55,8 @@ class SolverBinary : public testing::Test {
     }
 
     CommandRun Execute(const std::string& args) {
-        const std::string out = testing::TempDir() + "crease-solve.out";
-        const std::string err = testing::TempDir() + "crease-solve.err";
+        const std::string out = scratch.File("solve.out");
+        const std::string err = scratch.File("solve.err");
         const std::string command = "'" + binary + "' " + args + " >'" + out + "' 2>'" + err + "'";
         CommandRun run;
         const int raw = std::system(command.c_str());
@@ -62,6 +67,7 @@ class SolverBinary : public testing::Test {
     }
 
     std::string binary;
+    testing_support::ScratchFolder scratch;
 };
 
 TEST_F(SolverBinary, PrintsOneLinePerFileInPlainText) {
@@ -126,23 +132,99 @@ TEST_F(SolverBinary, AMalformedFileIsReportedAndFailsTheRun) {
 }
 
 TEST(SolverCommand, RejectsUnusableOptions) {
+    const std::string file = Fixtures + "two-twos.txt";
     EXPECT_EQ(InProcess({}).status, 2);
-    EXPECT_EQ(InProcess({"--frobnicate", Fixtures + "two-twos.txt"}).status, 2);
-    EXPECT_EQ(InProcess({"--max-states", "lots", Fixtures + "two-twos.txt"}).status, 2);
-    EXPECT_EQ(InProcess({"--max-states"}).status, 2);
+    EXPECT_EQ(InProcess({"--frobnicate", file}).status, 2);
+    for (const char* option : {"--max-states", "--max-memory", "--max-seconds"}) {
+        SCOPED_TRACE(option);
+        for (const char* value : {"lots", "0", "-1", "", "1e40", "nan", "inf"})
+            EXPECT_EQ(InProcess({option, value, file}).status, 2) << value;
+        EXPECT_EQ(InProcess({option}).status, 2);
+        EXPECT_EQ(InProcess({option, "7", file}).status, 0);
+    }
+    EXPECT_EQ(InProcess({"--max-seconds", "0.5", file}).status, 0);
+    EXPECT_EQ(InProcess({"--max-memory", "0.5", file}).status, 2);
     CommandRun help = InProcess({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, std::string(SolverCommand::Usage) + "\n");
+    EXPECT_EQ(help.out, SolverCommand::Help() + "\n");
+    // The defaults are written down where a user looks for them.
+    for (const char* defaults : {"(default 10000000)", "(default 1024)", "(default 60)"})
+        EXPECT_NE(help.out.find(defaults), std::string::npos) << defaults;
+    // What an option's complaint quotes is printed with its control bytes escaped.
+    CommandRun title = InProcess({"--max-seconds", "\x1b]0;x\x07", file});
+    EXPECT_NE(title.err.find("found \"\\x1b]0;x\\x07\""), std::string::npos) << title.err;
 }
 
-TEST(SolverCommand, ASearchThatHitsTheLimitIsNoAnswer) {
-    const std::string file = Fixtures + "three-folds.txt";
-    CommandRun run = InProcess({"--json", "--max-states", "2", file});
-    EXPECT_EQ(run.status, 1);
-    nlohmann::json line = nlohmann::json::parse(run.out);
-    EXPECT_EQ(line["file"], file);
-    EXPECT_EQ(line["error"], file + ": no answer: the search stopped after 2 boards (raise --max-states)");
-    EXPECT_EQ(run.err, line["error"].get<std::string>() + "\n");
+// A search that reaches a limit has no answer, like a file that cannot be read: exit status 1, the
+// error on standard error and, in JSON, as the file's object; never "unsolvable".
+TEST(SolverCommand, ASearchThatReachesALimitNamesTheLimit) {
+    const testing_support::ScratchFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string large = folder.File("large.txt");
+    {
+        std::ofstream out(large);
+        for (int r = 0; r < 64; ++r) {
+            for (int c = 0; c < 64; ++c) out << ((r * 7 + c * c) % 3 == 0 ? "4 " : "2 ");
+            out << "\n";
+        }
+    }
+    const std::string small = Fixtures + "three-folds.txt";
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        std::string error;  // after "FILE: no answer: "
+    };
+    const Case cases[] = {
+        {{"--max-states", "2"}, small, "the search reached its limit of 2 boards (raise --max-states)"},
+        {{"--max-memory", "1"}, large, "the search reached its memory limit of 1 MiB after "},
+        {{"--max-seconds", "0.01"}, large, "the search reached its time limit of 0.01 s after "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--json");
+        args.push_back(c.file);
+        CommandRun run = InProcess(args);
+        EXPECT_EQ(run.status, 1);
+        nlohmann::json line = nlohmann::json::parse(run.out);
+        EXPECT_EQ(line.size(), 2u);
+        EXPECT_EQ(line["file"], c.file);
+        const std::string error = line["error"].get<std::string>();
+        const std::string expected = c.file + ": no answer: " + c.error;
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+        EXPECT_EQ(run.err, error + "\n");
+
+        args.erase(args.begin());
+        CommandRun plain = InProcess(args);
+        EXPECT_EQ(plain.status, 1);
+        EXPECT_EQ(plain.out, "");
+        EXPECT_EQ(plain.err.substr(0, expected.size()), expected);
+    }
+    EXPECT_NE(InProcess({"--max-memory", "1", large}).err.find("boards (raise --max-memory)"),
+              std::string::npos);
+}
+
+// The memory limit holds for the process as a whole, not only in the search's own count.
+TEST_F(SolverBinary, APeakOfMemoryNearItsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory and shadows the rest";
+#endif
+    const std::string large = scratch.File("large.txt");
+    {
+        std::ofstream out(large);
+        for (int r = 0; r < 64; ++r) {
+            for (int c = 0; c < 64; ++c) out << ((r * 5 + c * c) % 3 == 0 ? "4 " : "2 ");
+            out << "\n";
+        }
+    }
+    CommandRun run = Execute("--max-memory 48 '" + large + "'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("memory limit of 48 MiB"), std::string::npos) << run.err;
+    struct rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    // The limit, the program and a board's scratch space.
+    EXPECT_LT(usage.ru_maxrss, (48 + 32) * 1024) << "peak resident memory in KiB";
+    std::cout << "[ memory   ] peak " << usage.ru_maxrss / 1024 << " MiB with --max-memory 48\n";
 }
 
 TEST(SolverCommand, FormatsCoordinatesAsTheBoardDumpDoes) {

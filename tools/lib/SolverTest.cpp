@@ -169,10 +169,75 @@ TEST(Solver, SolvesBoardsTooWideForTheBoardImage) {
 TEST(Solver, GivesUpAtTheStateLimit) {
     SolverOptions options;
     options.maxStates = 2;
-    SolveResult result = Solver(options).Solve(Parse("2 2 2 2\n2 2 2 2\n2 2 2 2\n2 2 2 2"));
-    EXPECT_EQ(result.status, SolveStatus::LimitReached);
-    EXPECT_EQ(result.states, 2u);
-    EXPECT_TRUE(result.steps.empty());
+    for (bool keepTileOrder : {false, true}) {
+        options.keepTileOrder = keepTileOrder;
+        SolveResult result = Solver(options).Solve(Parse("2 2 2 2\n2 2 2 2\n2 2 2 2\n2 2 2 2"));
+        EXPECT_EQ(result.status, SolveStatus::LimitReached);
+        EXPECT_EQ(result.limit, SolveLimit::States);
+        EXPECT_EQ(result.states, 2u);
+        EXPECT_TRUE(result.steps.empty());
+    }
+}
+
+// The largest board a level file holds, of 2s and 4s from a fixed seed: far more distinct boards
+// than any limit lets the search store.
+std::string LargestMixedBoard(const char* origin) {
+    std::mt19937 random(5);
+    std::string text = std::string(origin) + "\n";
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 64; ++c) text += random() % 3 == 0 ? "4 " : "2 ";
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(Solver, StaysWithinItsMemoryLimitOnEveryBoardAFileHolds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uint64_t limit;
+        bool grid;
+    };
+    // Far from the origin float sums are not exact, so the search goes by the rules' own order of
+    // tiles. Half-unit origins put the centre lines of pairs on whole numbers: pairs fold.
+    const Case cases[] = {
+        {"64 x 64 near the origin", LargestMixedBoard("# centred"), 4u << 20, true},
+        {"the last shipped level far out",
+         "origin -6.5 -100000\n2 2 4 4 2 2\n. 8 8 8 8 .\n. . 8 8 . .\n. . 8 8 . .\n. 8 8 8 8 .\n2 2 4 4 2 "
+         "2\n",
+         1u << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolverOptions options;
+        options.maxMemoryBytes = c.limit;
+        const SolveResult result = Solver(options).Solve(Parse(c.text));
+        EXPECT_EQ(result.status, SolveStatus::LimitReached);
+        EXPECT_EQ(result.limit, SolveLimit::Memory);
+        EXPECT_EQ(result.gridSearch, c.grid);
+        EXPECT_GT(result.states, 1u);
+        EXPECT_LE(result.peakBytes, c.limit);
+        // Most of the limit was used before the search gave up.
+        EXPECT_GE(result.peakBytes, c.limit / 4);
+    }
+    // A limit too small for the first board stops before anything is stored.
+    SolverOptions tiny;
+    tiny.maxMemoryBytes = 100;
+    const SolveResult none = Solver(tiny).Solve(Parse("2 2"));
+    EXPECT_EQ(none.limit, SolveLimit::Memory);
+    EXPECT_EQ(none.states, 0u);
+}
+
+TEST(Solver, StopsAtItsTimeLimit) {
+    SolverOptions options;
+    options.maxSeconds = 0.02;
+    for (const char* origin : {"# centred", "origin 99999.5 -99999.5"}) {
+        SCOPED_TRACE(origin);
+        const SolveResult result = Solver(options).Solve(Parse(LargestMixedBoard(origin)));
+        EXPECT_EQ(result.status, SolveStatus::LimitReached);
+        EXPECT_EQ(result.limit, SolveLimit::Time);
+        EXPECT_TRUE(result.steps.empty());
+    }
 }
 
 TEST(Solver, ABoardWithoutTilesIsUnsolvable) {
