@@ -37,6 +37,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* p = transform.Parent();
     activeInHierarchy_ = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    for (auto& c : components_) c->ownerActive_ = activeInHierarchy_;
     for (Transform* c : transform.Children()) c->gameObject()->RefreshActiveInHierarchy();
 }
 

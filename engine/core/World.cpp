@@ -62,8 +62,11 @@ void World::AttachComponent(GameObject* owner, std::unique_ptr<Component> compon
     c->seq_ = nextSeq_++;
     c->order_ = c->Order();
     c->phaseMask_ = c->PhaseMask();
+    c->kinds_ = c->Kinds();
+    c->ownerActive_ = owner->activeInHierarchy_;
     if (c->Id().IsNone()) c->RegisterSelf();
     owner->components_.push_back(std::move(component));
+    Track(c);
     if (owner->template_) return;
     if (owner->activeInHierarchy_) {
         std::vector<Component*> one{c};
@@ -199,8 +202,11 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool
                 clone->seq_ = nextSeq_++;
                 clone->order_ = c->order_;
                 clone->phaseMask_ = c->phaseMask_;
+                clone->kinds_ = c->kinds_;
                 copied.push_back(clone.get());
+                Component* raw = clone.get();
                 p.to->components_.push_back(std::move(clone));
+                Track(raw);
             }
         }
     }
@@ -401,6 +407,7 @@ void World::ProcessDestructions() {
     anyDestroyed_ = false;
 
     for (auto& list : phaseLists_) std::erase_if(list, [](Component* c) { return c->destroying_; });
+    std::erase_if(tracked_, [](Component* c) { return c->destroying_; });
     std::erase_if(startQueue_, [](Component* c) { return c->destroying_; });
     std::erase_if(batched_, [](Component* c) { return c->destroying_; });
     for (auto& o : objects_) {
@@ -494,6 +501,22 @@ void World::InsertIntoPhaseLists(Component* c) {
     }
 }
 
+void World::Track(Component* c) {
+    if (!c->HasKinds(KindCanvas)) return;
+    // Object creation order first: a canvas added later to an older object sits with that object.
+    auto before = [](const Component* x, const Component* y) {
+        return x->owner_->seq_ != y->owner_->seq_ ? x->owner_->seq_ < y->owner_->seq_ : x->seq_ < y->seq_;
+    };
+    if (tracked_.empty() || before(tracked_.back(), c))
+        tracked_.push_back(c);
+    else
+        tracked_.insert(std::upper_bound(tracked_.begin(), tracked_.end(), c, before), c);
+}
+
+const std::vector<Component*>& World::ComponentsOfKind(ComponentKind kind) const {
+    return kind == KindCanvas ? tracked_ : untracked_;
+}
+
 void World::RunStarts() {
     // Components created by a Start call start in the same stage, after the ones before them.
     for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
@@ -522,7 +545,7 @@ void World::RunPhase(unsigned phaseBit) {
     // leave it at the end of the frame.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        if (!c->enabled_ || !c->ownerActive_) continue;
         switch (p) {
             case 0:
                 c->FixedUpdate();
