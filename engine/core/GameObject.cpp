@@ -27,7 +27,10 @@ bool GameObject::SendMessage(const std::string& operation) {
 }
 
 void GameObject::SetLayer(int layer) {
+    if (layer_ == layer) return;
     layer_ = layer;
+    // Colliders carry the layer into the physics world.
+    transform.NotifyWatchers();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

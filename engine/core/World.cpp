@@ -42,7 +42,7 @@ GameObject* World::NewObject(std::string name, Transform* parent, bool asTemplat
     objects_.push_back(std::move(owned));
     if (parent) {
         o->transform.parent_ = parent;
-        parent->children_.push_back(&o->transform);
+        parent->AddChild(&o->transform);
     }
     o->RefreshActiveInHierarchy();
     return o;
@@ -118,7 +118,8 @@ void World::QueueStart(Component* c) {
 void World::CollectSubtreeComponents(GameObject* root, std::vector<Component*>& out, bool onlyActive) const {
     if (onlyActive && !root->activeInHierarchy_) return;
     for (auto& c : root->components_) out.push_back(c.get());
-    for (Transform* t : root->transform.children_) CollectSubtreeComponents(t->gameObject(), out, onlyActive);
+    for (Transform* t : root->transform.Children())
+        CollectSubtreeComponents(t->gameObject(), out, onlyActive);
 }
 
 void World::DeactivateSubtree(GameObject* root) {
@@ -156,7 +157,7 @@ void World::CopyObjectTree(const GameObject* src, Transform* dstParent, CloneSta
     dst->transform.localScale_ = src->transform.localScale_;
     if (dstParent) {
         dst->transform.parent_ = dstParent;
-        dstParent->children_.push_back(&dst->transform);
+        dstParent->AddChild(&dst->transform);
     }
     state.remap.emplace_back(src->Id().Key(), dst->Id());
     state.pairs.push_back({src, dst});
@@ -166,8 +167,8 @@ void World::CopyObjectTree(const GameObject* src, Transform* dstParent, CloneSta
         state.remap.emplace_back(c->Id().Key(), id);
         state.reservedIds.push_back(id);
     }
-    dst->transform.children_.reserve(src->transform.children_.size());
-    for (const Transform* child : src->transform.children_)
+    dst->transform.children_.reserve(src->transform.Children().size());
+    for (const Transform* child : src->transform.Children())
         CopyObjectTree(child->gameObject(), &dst->transform, state);
 }
 
@@ -217,18 +218,19 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool
             Vec3 wp = original->transform.Position();
             Quat wr = original->transform.Rotation();
             root->transform.parent_ = parent;
-            parent->children_.push_back(&root->transform);
+            parent->AddChild(&root->transform);
             root->transform.SetPosition(wp);
             root->transform.SetRotation(wr);
         } else {
             root->transform.parent_ = parent;
-            parent->children_.push_back(&root->transform);
+            parent->AddChild(&root->transform);
         }
     } else {
         root->transform.localPosition_ = original->transform.Position();
         root->transform.localRotation_ = original->transform.Rotation();
     }
-    Transform::Touch();
+    root->transform.markedRound_ = 0;
+    root->transform.MarkChanged();
     root->template_ = parent && parent->gameObject()->template_;
     for (const CloneState::Pair& p : state.pairs) {
         p.to->template_ = root->template_;
@@ -372,7 +374,7 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(GameObject* root) {
     std::vector<GameObject*> subtree{root};
     for (std::size_t i = 0; i < subtree.size(); ++i)  // breadth first: parents before children
-        for (Transform* t : subtree[i]->transform.children_) subtree.push_back(t->gameObject());
+        for (Transform* t : subtree[i]->transform.Children()) subtree.push_back(t->gameObject());
     for (GameObject* o : subtree) o->destroying_ = true;
     // Disabled calls first for the whole subtree, then the destroyed calls, parents first.
     for (GameObject* o : subtree)
@@ -417,7 +419,10 @@ void World::ProcessDestructions() {
     // Children are detached from a destroyed parent's child list before their objects go, so no
     // transform ever points at a deleted one.
     for (auto& o : objects_)
-        if (o->destroying_) o->transform.children_.clear();
+        if (o->destroying_) {
+            o->transform.children_.clear();
+            o->transform.holes_ = 0;
+        }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
 }
 
