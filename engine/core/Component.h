@@ -100,6 +100,11 @@ class Component : public Entity {
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
 
+    // Components live in pools of their own sizes, apart from the objects, so that the per-frame
+    // walk over thousands of them reads memory in order. Made and destroyed on the game's thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
     // Copying for templates and ordering; Behaviour<T> fills these in.
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual int Order() const { return 0; }
@@ -132,7 +137,10 @@ class Component : public Entity {
     unsigned phaseMask_ = 0;  // PhaseMask(), cached when attached
     unsigned kinds_ = 0;      // Kinds(), cached when attached
     std::uint64_t seq_ = 0;   // creation order, for ties of execution order
-    std::unordered_map<std::string, std::function<void()>> invokables_;
+    // Made by the first RegisterInvokable: most components have none, and the empty map would
+    // otherwise take as much room as the rest of the component.
+    using Invokables = std::unordered_map<std::string, std::function<void()>>;
+    std::unique_ptr<Invokables> invokables_;
 };
 
 }  // namespace engine

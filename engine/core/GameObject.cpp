@@ -19,7 +19,7 @@ bool GameObject::SendMessage(const std::string& operation) {
     // Index loop: the operation may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->destroying_ || !c->invokables_.count(operation)) continue;
+        if (c->destroying_ || !c->invokables_ || !c->invokables_->count(operation)) continue;
         c->CallInvokable(operation);
         any = true;
     }
