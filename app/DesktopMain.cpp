@@ -92,14 +92,33 @@ void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
     std::fflush(stdout);
 }
 
+// Replaces this process with crease-headless from this program's folder, with the same arguments
+// and standard streams; returns only when there is none to run.
+void ExecHeadlessDriver(char** argv) {
+    std::vector<char> self(4096);
+    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n <= 0) return;
+    std::string path(self.data(), static_cast<std::size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + "crease-headless";
+    if (access(path.c_str(), X_OK) != 0) return;
+    std::vector<char*> handed;
+    handed.push_back(path.data());
+    for (char** a = argv + 1; *a; ++a) handed.push_back(*a);
+    handed.push_back(nullptr);
+    execv(path.c_str(), handed.data());
+}
+
 }  // namespace
 
 int DesktopMain(int argc, char** argv) {
     const double mainStart = Stopwatch::Now(CLOCK_MONOTONIC);
     std::vector<std::string> args(argv + 1, argv + argc);
-    // Headless runs belong to the game's driver, which never starts SDL.
-    if (std::find(args.begin(), args.end(), "--headless") != args.end())
+    // Headless runs belong to the game's driver, which never starts SDL: its own build beside this
+    // program, when it is there, so that the run carries no window libraries; else this one.
+    if (std::find(args.begin(), args.end(), "--headless") != args.end()) {
+        ExecHeadlessDriver(argv);
         return crease::RunHeadless(args, std::cin, std::cout, std::cerr);
+    }
     std::string error;
     auto options = ParseCommandLine(args, &error);
     if (!options) {

@@ -5,9 +5,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <unistd.h>
 
 #include <stb_easy_font.h>
 #include <stb_rect_pack.h>
@@ -37,6 +42,29 @@ std::vector<char32_t> BakedCodepoints() {
     return cps;
 }
 
+// Bumped whenever the cached atlas's layout or the bake changes, so old files are never misread.
+constexpr std::uint32_t CacheFormat = 1;
+constexpr char CacheMagic[8] = {'C', 'R', 'F', 'A', 'T', 'L', 'A', 'S'};
+
+std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ull) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+template <class T>
+void Put(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+bool Take(const std::string& in, std::size_t& at, T& value) {
+    if (in.size() - at < sizeof value) return false;
+    std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -54,18 +82,19 @@ struct Font::Face {
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::FromFile(const std::string& path, std::string* error) {
+std::unique_ptr<Font> Font::FromFile(const std::string& path, std::string* error,
+                                     const std::string& cacheDirectory) {
     std::vector<unsigned char> bytes;
     if (!ReadFile(path, bytes)) {
         if (error) *error = "cannot read " + path;
         return nullptr;
     }
     std::string base = path.substr(path.find_last_of('/') + 1);
-    return FromBytes(std::move(bytes), base, error);
+    return FromBytes(std::move(bytes), base, error, cacheDirectory);
 }
 
 std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::string faceName,
-                                      std::string* error) {
+                                      std::string* error, const std::string& cacheDirectory) {
     std::unique_ptr<Font> font(new Font());
     font->name = std::move(faceName);
     font->face = std::make_unique<Face>();
@@ -76,8 +105,111 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
         if (error) *error = font->name + " is not a TrueType font";
         return nullptr;
     }
+    if (!cacheDirectory.empty() && font->ReadCache(cacheDirectory)) return font;
     if (!font->Bake(error)) return nullptr;
+    if (!cacheDirectory.empty()) font->WriteCache(cacheDirectory);
     return font;
+}
+
+std::uint64_t Font::CacheKey() const {
+    std::uint64_t key = Fnv1a(face->bytes.data(), face->bytes.size());
+    const std::vector<char32_t> cps = BakedCodepoints();
+    key = Fnv1a(cps.data(), cps.size() * sizeof(char32_t), key);
+    const float em = BakeEm;
+    const int settings[] = {Padding, OnEdge, AtlasWidthTexels, static_cast<int>(CacheFormat)};
+    key = Fnv1a(&em, sizeof em, key);
+    return Fnv1a(settings, sizeof settings, key);
+}
+
+std::string Font::CachePath(const std::string& directory) const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(CacheKey()));
+    return directory + "/" + name + "-" + hex + ".atlas";
+}
+
+bool Font::ReadCache(const std::string& directory) {
+    std::ifstream in(CachePath(directory), std::ios::binary);
+    if (!in) return false;
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::size_t at = 0;
+    char magic[8];
+    std::uint64_t key = 0;
+    std::uint32_t glyphCount = 0;
+    float metrics[4];
+    std::int32_t size[2];
+    if (!Take(data, at, magic) || std::memcmp(magic, CacheMagic, sizeof magic) != 0 || !Take(data, at, key) ||
+        key != CacheKey() || !Take(data, at, metrics) || !Take(data, at, size) || !Take(data, at, glyphCount))
+        return false;
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > 4096 || size[1] > 4096 || glyphCount > 65536) return false;
+    std::unordered_map<char32_t, Glyph> readGlyphs;
+    std::vector<GlyphBox> readBoxes;
+    for (std::uint32_t i = 0; i < glyphCount; ++i) {
+        std::uint32_t cp = 0;
+        float advance = 0;
+        std::uint8_t hasBox = 0;
+        if (!Take(data, at, cp) || !Take(data, at, advance) || !Take(data, at, hasBox)) return false;
+        Glyph g;
+        g.advance = advance;
+        g.firstBox = static_cast<int>(readBoxes.size());
+        if (hasBox) {
+            GlyphBox b{};
+            if (!Take(data, at, b)) return false;
+            readBoxes.push_back(b);
+            g.boxCount = 1;
+        }
+        readGlyphs[cp] = g;
+    }
+    const std::size_t texels = static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]);
+    if (data.size() - at != texels) return false;
+    // Only a whole, matching file is taken; anything else is baked anew and written over.
+    face->emPerUnit = stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
+    ascent = metrics[0];
+    descent = metrics[1];
+    lineGap = metrics[2];
+    atlasWidth = size[0];
+    atlasHeight = size[1];
+    atlas.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
+    glyphs = std::move(readGlyphs);
+    boxes = std::move(readBoxes);
+    ++revision;
+    fromCache = true;
+    return true;
+}
+
+void Font::WriteCache(const std::string& directory) const {
+    std::string out;
+    out.append(CacheMagic, sizeof CacheMagic);
+    Put(out, CacheKey());
+    const float metrics[4] = {ascent, descent, lineGap, 0.0f};
+    Put(out, metrics);
+    const std::int32_t size[2] = {atlasWidth, atlasHeight};
+    Put(out, size);
+    Put(out, static_cast<std::uint32_t>(glyphs.size()));
+    for (const auto& [cp, g] : glyphs) {
+        Put(out, static_cast<std::uint32_t>(cp));
+        Put(out, g.advance);
+        Put(out, static_cast<std::uint8_t>(g.boxCount > 0 ? 1 : 0));
+        if (g.boxCount > 0) Put(out, boxes[static_cast<std::size_t>(g.firstBox)]);
+    }
+    out.append(reinterpret_cast<const char*>(atlas.data()), atlas.size());
+    // Written aside and renamed into place, so that a run stopped halfway or a second game
+    // starting at the same moment never reads half a file.
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    const std::string path = CachePath(directory);
+    const std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size()))) {
+            file.close();
+            std::filesystem::remove(temporary, ec);
+            engine::Log::Info("font " + name + ": the baked atlas cannot be kept in " + directory +
+                              "; it will be baked again next time");
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
 }
 
 bool Font::Bake(std::string* error) {
@@ -259,7 +391,17 @@ float Font::Kerning(char32_t left, char32_t right) const {
 FontSearch FontSearch::Default() {
     FontSearch s;
     s.directories = {std::string(CREASE_SOURCE_DIR) + "/assets/fonts", CREASE_SYSTEM_FONT_DIR};
+    s.cacheDirectory = DefaultCacheDirectory();
     return s;
+}
+
+std::string FontSearch::DefaultCacheDirectory() {
+    // The data folder the preference file lives in, by the same rules.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+        return std::string(data) + "/crease/font-cache";
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
+        return std::string(home) + "/.local/share/crease/font-cache";
+    return {};
 }
 
 namespace {
@@ -270,7 +412,7 @@ std::unique_ptr<Font> TryLoad(const FontSearch& search, const std::string& file,
         std::ifstream probe(path, std::ios::binary);
         if (!probe) continue;
         std::string err;
-        if (auto font = Font::FromFile(path, &err)) return font;
+        if (auto font = Font::FromFile(path, &err, search.cacheDirectory)) return font;
         *lastError = err;
     }
     return nullptr;

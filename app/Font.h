@@ -34,10 +34,13 @@ class Font {
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Null with `error` set when the file cannot be read or is not a TrueType font.
-    static std::unique_ptr<Font> FromFile(const std::string& path, std::string* error);
+    // Null with `error` set when the file cannot be read or is not a TrueType font. With a cache
+    // folder, the atlas is read from there when it was baked before from the very same font file
+    // (its contents, the bake size and the glyph set make the key), and stored there after a bake.
+    static std::unique_ptr<Font> FromFile(const std::string& path, std::string* error,
+                                          const std::string& cacheDirectory = {});
     static std::unique_ptr<Font> FromBytes(std::vector<unsigned char> bytes, std::string name,
-                                           std::string* error);
+                                           std::string* error, const std::string& cacheDirectory = {});
     // The blocky built-in face (stb_easy_font): ASCII only, no file needed.
     static std::unique_ptr<Font> BuiltIn();
 
@@ -65,9 +68,16 @@ class Font {
     // Bumped whenever the atlas changes, so that its GL copy knows to refresh.
     int AtlasRevision() const { return revision; }
 
+    // Whether the last load came from the cache (for tests and the start-up figures).
+    bool FromCache() const { return fromCache; }
+
   private:
     Font() = default;
     bool Bake(std::string* error);
+    std::uint64_t CacheKey() const;
+    std::string CachePath(const std::string& directory) const;
+    bool ReadCache(const std::string& directory);
+    void WriteCache(const std::string& directory) const;
     void BuildBuiltIn();
 
     struct Face;
@@ -82,6 +92,7 @@ class Font {
     int atlasWidth = 0, atlasHeight = 0;
     std::vector<std::uint8_t> atlas;
     int revision = 0;
+    bool fromCache = false;
 };
 
 // Where the game looks for its faces and what it falls back to. `regular` and `bold` are file names
@@ -93,9 +104,13 @@ struct FontSearch {
     // Faces of the same family tried, in order, when the wanted one is missing.
     std::vector<std::string> fallbacks = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed.ttf",
                                           "DejaVuSansMono.ttf", "DejaVuSerif.ttf"};
+    // Where baked atlases are kept between runs; empty: every run bakes its faces.
+    std::string cacheDirectory;
 
-    // assets/fonts/ first (a shipped face wins), then the system's DejaVu folder.
+    // assets/fonts/ first (a shipped face wins), then the system's DejaVu folder; atlases cached
+    // in the data folder ($XDG_DATA_HOME/crease/font-cache, or ~/.local/share/crease/font-cache).
     static FontSearch Default();
+    static std::string DefaultCacheDirectory();
 };
 
 // Loads `file` from the search folders; when it is missing, says so (naming the file) through the

@@ -15,7 +15,7 @@ const Font& FontLibrary::Get(const std::string& assetPath, bool wantBold) {
         auto it = named.find(assetPath);
         if (it == named.end()) {
             std::string error;
-            auto font = Font::FromFile(root + "/" + assetPath, &error);
+            auto font = Font::FromFile(root + "/" + assetPath, &error, search.cacheDirectory);
             if (!font) engine::Log::Warning("font " + assetPath + ": " + error + "; using the default face");
             it = named.emplace(assetPath, std::move(font)).first;
         }

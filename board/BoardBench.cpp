@@ -1,7 +1,9 @@
-// What one swipe and one merge cost on the largest board we allow ourselves to think about: 32 x 32
-// equal tiles. The swipe is the gesture callback (the group search of 1,024 tiles through physics
-// queries, the balance test, hanging 512 tiles under the pivot); the merge is the whole frame in
-// which the fold ends (512 tiles and effects created, 1,024 destroyed, the undo snapshot).
+// What one swipe and one merge cost on full boards of equal tiles, 4 to 64 tiles a side (64 x 64 is
+// the largest board a level file may hold). The swipe is the gesture callback (the group search of
+// the whole board through physics queries, the balance test, hanging half the tiles under the
+// pivot); the merge is the whole frame in which the fold ends (half the tiles and their effects
+// created, every tile destroyed, the undo snapshot). Each reports `per_tile` (time per tile of the
+// board), which should stay flat as the board grows.
 #include <benchmark/benchmark.h>
 
 #include "board/BoardWorld.h"
@@ -26,9 +28,19 @@ engine::SwipeGesture RightwardsFrom(const BoardWorld& board, float x, float z) {
     return gesture;
 }
 
-void BM_SwipeOnAFull32x32Board(benchmark::State& state) {
+int Side(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
+void ReportPerTile(benchmark::State& state) {
+    const double tiles = static_cast<double>(Side(state) * Side(state));
+    state.counters["per_tile"] = benchmark::Counter(
+        tiles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SwipeOnAFullBoard(benchmark::State& state) {
     BoardWorld board;
-    const std::vector<BoardTile> tiles = EqualTiles(32);
+    const std::vector<BoardTile> tiles = EqualTiles(Side(state));
     board.Build(tiles);
     const engine::SwipeGesture gesture = RightwardsFrom(board, tiles[0].x, tiles[0].z);
     for (auto _ : state) {
@@ -43,14 +55,15 @@ void BM_SwipeOnAFull32x32Board(benchmark::State& state) {
         board.click->StopRotation();
         state.ResumeTiming();
     }
+    ReportPerTile(state);
 }
-BENCHMARK(BM_SwipeOnAFull32x32Board)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwipeOnAFullBoard)->RangeMultiplier(2)->Range(4, 64)->Unit(benchmark::kMicrosecond);
 
-// The merge itself (StopRotation after a fold): 1,024 tiles leave, 512 tiles and effects are made,
-// each with its two fades. The board is put back with an undo between rounds.
-void BM_MergeOf512Tiles(benchmark::State& state) {
+// The merge itself (StopRotation after a fold): every tile leaves, half as many tiles and effects
+// are made, each with its two fades. The board is put back with an undo between rounds.
+void BM_MergeOfAFullBoard(benchmark::State& state) {
     BoardWorld board;
-    const std::vector<BoardTile> tiles = EqualTiles(32);
+    const std::vector<BoardTile> tiles = EqualTiles(Side(state));
     board.Build(tiles);
     const engine::SwipeGesture gesture = RightwardsFrom(board, tiles[0].x, tiles[0].z);
     for (auto _ : state) {
@@ -60,8 +73,8 @@ void BM_MergeOf512Tiles(benchmark::State& state) {
         state.ResumeTiming();
         board.click->StopRotation();
         state.PauseTiming();
-        if (board.counter->playableTiles.size() != 512) {
-            state.SkipWithError("the merge did not leave 512 tiles");
+        if (board.counter->playableTiles.size() != tiles.size() / 2) {
+            state.SkipWithError("the merge did not leave half the tiles");
             break;
         }
         board.runtime.RunFrames(2);
@@ -69,11 +82,16 @@ void BM_MergeOf512Tiles(benchmark::State& state) {
         board.runtime.RunFrames(3);
         state.ResumeTiming();
     }
+    ReportPerTile(state);
 }
-BENCHMARK(BM_MergeOf512Tiles)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_MergeOfAFullBoard)
+    ->RangeMultiplier(2)
+    ->Range(4, 64)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
 
-void BM_FrameOfAMergeOf512Tiles(benchmark::State& state) {
-    const std::vector<BoardTile> tiles = EqualTiles(32);
+void BM_FrameOfAMergeOfAFullBoard(benchmark::State& state) {
+    const std::vector<BoardTile> tiles = EqualTiles(Side(state));
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<BoardWorld>();
@@ -85,28 +103,34 @@ void BM_FrameOfAMergeOf512Tiles(benchmark::State& state) {
         state.ResumeTiming();
         board->runtime.Tick(1.0f / 60.0f);
         state.PauseTiming();
-        if (board->click->folding || board->counter->playableTiles.size() != 512) {
+        if (board->click->folding || board->counter->playableTiles.size() != tiles.size() / 2) {
             state.SkipWithError("the merge did not happen in that frame");
             break;
         }
         board.reset();
         state.ResumeTiming();
     }
+    ReportPerTile(state);
 }
-BENCHMARK(BM_FrameOfAMergeOf512Tiles)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_FrameOfAMergeOfAFullBoard)
+    ->RangeMultiplier(2)
+    ->Range(4, 64)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(10);
 
-void BM_FrameWhile512TilesTurn(benchmark::State& state) {
+void BM_FrameWhileHalfTheBoardTurns(benchmark::State& state) {
     BoardWorld board;
-    const std::vector<BoardTile> tiles = EqualTiles(32);
+    const std::vector<BoardTile> tiles = EqualTiles(Side(state));
     board.Build(tiles);
     board.click->Swipe(RightwardsFrom(board, tiles[0].x, tiles[0].z));
     for (auto _ : state) {
-        // Held mid-turn: every frame turns the pivot with 512 tiles under it.
+        // Held mid-turn: every frame turns the pivot with half the tiles under it.
         board.click->flipAnimationTime = 0.1f;
         board.runtime.Tick(1.0f / 60.0f);
     }
+    ReportPerTile(state);
 }
-BENCHMARK(BM_FrameWhile512TilesTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWhileHalfTheBoardTurns)->RangeMultiplier(2)->Range(4, 64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace crease::testing

@@ -23,6 +23,7 @@
 #include "camera/CameraController.h"
 #include "camera/CameraFollower.h"
 #include "camera/CameraShake.h"
+#include "engine/anim/TweenSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/FingerGestures.h"
 #include "engine/math/Quat.h"
@@ -120,11 +121,51 @@ void TileNumberStyle::Restyle(engine::GameObject& tile) const {
         text->color = InkFor(renderer->sharedMaterial->color, lightInk, darkInk).WithAlpha(text->color.a);
 }
 
+void TileNumberStyle::Restyle(Styled& styled) const {
+    engine::TextMesh* text = styled.text.Get();
+    if (!text) return;
+    styled.digits = text->text.size();
+    text->characterSize = CharacterSizeFor(styled.digits);
+    const engine::MeshRenderer* renderer = styled.renderer.Get();
+    styled.hasColour = renderer && renderer->sharedMaterial;
+    if (!styled.hasColour) return;
+    styled.colour = renderer->sharedMaterial->color;
+    text->color = InkFor(styled.colour, lightInk, darkInk).WithAlpha(text->color.a);
+}
+
 void TileNumberStyle::LateUpdate() {
     TileCounter* counter = tileCounter.Get();
     if (!counter) return;
-    for (const engine::Ref<engine::GameObject>& ref : counter->playableTiles)
-        if (engine::GameObject* tile = ref.Get()) Restyle(*tile);
+    const engine::TweenSystem* tweens = engine::TweenSystem::Current();
+    const std::uint64_t tweenStamp = tweens ? tweens->ActivityStamp() : 0;
+    if (counter->numbersRevision != seenNumbers_) {
+        // Tiles came or went, or numbers were set: every number in play is looked up afresh.
+        seenNumbers_ = counter->numbersRevision;
+        seenTweens_ = tweenStamp;
+        styled_.clear();
+        styled_.reserve(counter->playableTiles.size());
+        for (const engine::Ref<engine::GameObject>& ref : counter->playableTiles) {
+            engine::GameObject* tile = ref.Get();
+            if (!tile) continue;
+            Styled& s = styled_.emplace_back();
+            s.text = tile->GetComponentInChildren<engine::TextMesh>(true);
+            s.renderer = tile->GetComponent<engine::MeshRenderer>();
+            Restyle(s);
+        }
+        return;
+    }
+    if (tweenStamp == seenTweens_) return;
+    // A tween ran: a tile's colour may be fading; only numbers whose colour or length moved change.
+    seenTweens_ = tweenStamp;
+    for (Styled& s : styled_) {
+        const engine::TextMesh* text = s.text.Get();
+        if (!text) continue;
+        const engine::MeshRenderer* renderer = s.renderer.Get();
+        const bool hasColour = renderer && renderer->sharedMaterial;
+        if (text->text.size() != s.digits || hasColour != s.hasColour ||
+            (hasColour && !(renderer->sharedMaterial->color == s.colour)))
+            Restyle(s);
+    }
 }
 
 engine::AnimationCurve FlipCurve() {

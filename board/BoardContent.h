@@ -24,6 +24,8 @@
 #include "engine/math/Vec3.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 
 namespace crease {
 
@@ -46,8 +48,10 @@ inline constexpr engine::Vec3 TileMeshSize{0.92f, 0.1f, 0.92f};
 inline constexpr engine::Vec3 TileColliderSize{1.0f, 0.1f, 1.0f};
 // The tile numbers' look, on the level's root: every number as large as its digits allow inside
 // the square, in the light or the dark ink, whichever stands out more from its tile's colour. It
-// restyles late in every frame, so that a tile made by a merge or an undo earlier in the frame is
-// drawn right from its first frame, whatever its number and its material (a skin may change them).
+// looks late in the frame, so that a tile made by a merge or an undo earlier in the frame is drawn
+// right from its first frame, whatever its number and its material (a skin may change them); it
+// looks only in frames in which a number or a colour can have changed (the registry says a tile
+// came or a number was set, or a tween ran), and restyles only the tiles whose number or colour did.
 class TileNumberStyle : public engine::Behaviour<TileNumberStyle> {
   public:
     static constexpr engine::Color DefaultLightInk = engine::Color::White();
@@ -56,6 +60,11 @@ class TileNumberStyle : public engine::Behaviour<TileNumberStyle> {
     engine::Ref<TileCounter> tileCounter;
     engine::Color lightInk = DefaultLightInk;
     engine::Color darkInk = DefaultDarkInk;
+
+    TileNumberStyle() = default;
+    // A copy styles its own board from scratch.
+    TileNumberStyle(const TileNumberStyle& o)
+        : Behaviour(o), tileCounter(o.tileCounter), lightInk(o.lightInk), darkInk(o.darkInk) {}
 
     void LateUpdate() override;
     // Restyles one tile's number now.
@@ -68,6 +77,20 @@ class TileNumberStyle : public engine::Behaviour<TileNumberStyle> {
     static engine::Color InkFor(engine::Color tile, engine::Color light, engine::Color dark);
     // The contrast ratio of two colours, from 1 (the same luminance) to 21 (black on white).
     static float ContrastRatio(engine::Color a, engine::Color b);
+
+  private:
+    // What a tile's number was last styled for.
+    struct Styled {
+        engine::Ref<engine::TextMesh> text;
+        engine::Ref<engine::MeshRenderer> renderer;
+        std::size_t digits = 0;
+        engine::Color colour;
+        bool hasColour = false;
+    };
+    void Restyle(Styled& styled) const;
+    std::vector<Styled> styled_;
+    std::uint64_t seenNumbers_ = ~0ull;
+    std::uint64_t seenTweens_ = ~0ull;
 };
 
 // How the camera looks at the board: pitched down by CameraPitch degrees (90 is straight down),

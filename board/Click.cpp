@@ -458,6 +458,7 @@ void Click::SetNumber(engine::GameObject* newTile) {
     }
     if (Tile* t = FirstComponent<Tile>(*newTile)) t->number = 2 * n;
     if (auto* text = FirstComponentInChildren<engine::TextMesh>(*newTile)) text->text = std::to_string(2 * n);
+    if (TileCounter* counter = tileCounter.Get()) counter->NumbersChanged();
 }
 
 engine::Routine Click::FadeMaterialColor(engine::MaterialPtr material, engine::Color color, float duration,

@@ -150,6 +150,7 @@ void Tile::Awake() {
         return;
     }
     counter->playableTiles.emplace_back(gameObject());
+    counter->NumbersChanged();
 }
 
 void Tile::Start() {

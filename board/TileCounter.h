@@ -25,6 +25,11 @@ class TileCounter : public engine::Behaviour<TileCounter> {
     std::vector<float> xPositions;
     std::vector<float> zPositions;
 
+    // Rises whenever a tile's number or material may have changed outside a tween (a tile made, a
+    // number set by a merge or an undo), so that the numbers' look is worked out again then only.
+    std::uint64_t numbersRevision = 0;
+    void NumbersChanged() { ++numbersRevision; }
+
     void Awake() override;
     void Update() override;
 

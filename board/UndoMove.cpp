@@ -107,6 +107,7 @@ void UndoMove::SetNumbers() {
         if (auto* renderer = object->GetComponent<engine::MeshRenderer>())
             renderer->sharedMaterial = materials[i];
     }
+    counter->NumbersChanged();
 }
 
 void UndoMove::UpdateListsAfterUndo() {

@@ -5,6 +5,7 @@
 //   peak_rss_growth_kb, rss_growth_kb   growth of the peak and the current resident memory over
 //                                       1,000 reloads
 //   objects / subscribers / routines    what lives after the reloads, against after the first one
+// and the idle frame of the largest shipped level (39, a full grid), played and left alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,9 +78,9 @@ class HeadlessGame {
 
     engine::World& World() { return runtime->world(); }
 
-    // Reloads the game scene at level 1; the CPU seconds of the frame that builds it.
-    double Reload() {
-        engine::PreferenceStore::Current().SetInt("Level", 1);
+    // Reloads the game scene at a level; the CPU seconds of the frame that builds it.
+    double Reload(int level = 1) {
+        engine::PreferenceStore::Current().SetInt("Level", level);
         World().LoadScene(1);
         const double start = CpuSeconds();
         runtime->Tick(1.0f / 60.0f);
@@ -163,6 +164,17 @@ void BM_ThousandReloads(benchmark::State& state) {
     state.counters["entities_delta"] =
         static_cast<double>(engine::EntityRegistry::LiveCount()) - static_cast<double>(entities);
 }
+void BM_IdleFrameOfTheLargestLevel(benchmark::State& state) {
+    HeadlessGame game;
+    game.Reload(39);
+    if (auto play = engine::UISystem::FindClickable(game.World(), "Play")) game.runtime->PerformTap(*play);
+    game.runtime->RunFrames(120);  // the start screen's parts are gone, the board is framed
+    if (ScoreManager::Level != 39) state.SkipWithError("level 39 did not load");
+    for (auto _ : state) game.runtime->Tick(1.0f / 60.0f);
+    state.counters["objects"] = static_cast<double>(game.World().ObjectCount());
+}
+BENCHMARK(BM_IdleFrameOfTheLargestLevel)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ThousandReloads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

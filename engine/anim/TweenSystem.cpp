@@ -78,6 +78,7 @@ void TweenSystem::OnAfterUpdate(World& world) {
 }
 
 void TweenSystem::Advance(float deltaTime, float unscaledDeltaTime, int frame) {
+    if (!tweens_.empty()) ++activity_;
     // Index loop: completion callbacks may create tweens (which wait for the next frame anyway).
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         TweenRecord* r = tweens_[i].get();

@@ -61,10 +61,15 @@ class TweenSystem : public FrameSystem {
     // The frame number tweens created now are held in.
     static int CurrentFrame();
 
+    // Rises in every frame in which any tween was there to advance: code that mirrors tweened
+    // values (a text's ink against its tile's colour) looks again only when it moved.
+    std::uint64_t ActivityStamp() const { return activity_; }
+
   private:
     void Step(TweenRecord& r, float dt, float unscaledDt, int frame);
 
     std::vector<std::shared_ptr<TweenRecord>> tweens_;
+    std::uint64_t activity_ = 0;
     std::uint64_t nextSerial_ = 1;
 };
 

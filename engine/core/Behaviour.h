@@ -44,6 +44,13 @@ class Behaviour : public Base {
             mask |= PhaseLateUpdate;
         return mask;
     }
+    unsigned Kinds() const override {
+        if constexpr (requires { T::ComponentKinds; }) {
+            return T::ComponentKinds;
+        } else {
+            return 0;
+        }
+    }
     const char* TypeName() const override { return typeid(T).name(); }
 };
 

@@ -28,6 +28,19 @@ enum Phase : unsigned {
     PhaseLateUpdate = 1u << 2,
 };
 
+// The engine's own component families that per-frame code tells apart by a bit instead of a
+// dynamic_cast. A class of a family says so with `static constexpr unsigned ComponentKinds` (its
+// base's bits and its own) and `using KindOwner = ThatClass;`, which lets GetComponent<ThatClass>
+// answer from the bits.
+enum ComponentKind : unsigned {
+    KindCanvas = 1u << 0,
+    KindRectTransform = 1u << 1,
+    KindGraphic = 1u << 2,
+    KindImage = 1u << 3,
+    KindText = 1u << 4,
+    KindSelectable = 1u << 5,
+};
+
 class Component : public Entity {
   public:
     Component() = default;
@@ -87,11 +100,20 @@ class Component : public Entity {
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
 
+    // Components live in pools of their own sizes, apart from the objects, so that the per-frame
+    // walk over thousands of them reads memory in order. Made and destroyed on the game's thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
     // Copying for templates and ordering; Behaviour<T> fills these in.
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual int Order() const { return 0; }
     virtual unsigned PhaseMask() const { return 0; }
+    virtual unsigned Kinds() const { return 0; }
     virtual const char* TypeName() const = 0;
+
+    // The ComponentKind bits of this component's type (known once it is attached).
+    bool HasKinds(unsigned kinds) const { return (kinds_ & kinds) == kinds; }
 
   private:
     friend class World;
@@ -106,12 +128,19 @@ class Component : public Entity {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroying_ = false;
+    // The owner's ActiveInHierarchy(), mirrored here so that the per-frame walk reads only the
+    // component itself.
+    bool ownerActive_ = false;
     int routineCount_ = 0;    // live routines owned, so destruction skips the search when none
     int invokeCount_ = 0;     // pending delayed calls, likewise
     int order_ = 0;           // Order(), cached when attached
     unsigned phaseMask_ = 0;  // PhaseMask(), cached when attached
+    unsigned kinds_ = 0;      // Kinds(), cached when attached
     std::uint64_t seq_ = 0;   // creation order, for ties of execution order
-    std::unordered_map<std::string, std::function<void()>> invokables_;
+    // Made by the first RegisterInvokable: most components have none, and the empty map would
+    // otherwise take as much room as the rest of the component.
+    using Invokables = std::unordered_map<std::string, std::function<void()>>;
+    std::unique_ptr<Invokables> invokables_;
 };
 
 }  // namespace engine

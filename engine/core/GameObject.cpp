@@ -19,7 +19,7 @@ bool GameObject::SendMessage(const std::string& operation) {
     // Index loop: the operation may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->destroying_ || !c->invokables_.count(operation)) continue;
+        if (c->destroying_ || !c->invokables_ || !c->invokables_->count(operation)) continue;
         c->CallInvokable(operation);
         any = true;
     }
@@ -27,7 +27,10 @@ bool GameObject::SendMessage(const std::string& operation) {
 }
 
 void GameObject::SetLayer(int layer) {
+    if (layer_ == layer) return;
     layer_ = layer;
+    // Colliders carry the layer into the physics world.
+    transform.NotifyWatchers();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
@@ -37,6 +40,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* p = transform.Parent();
     activeInHierarchy_ = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    for (auto& c : components_) c->ownerActive_ = activeInHierarchy_;
     for (Transform* c : transform.Children()) c->gameObject()->RefreshActiveInHierarchy();
 }
 

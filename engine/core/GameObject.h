@@ -17,6 +17,14 @@ namespace engine {
 
 class World;
 
+// A type that owns a ComponentKind bit of its own (Component.h): found by that bit, not a cast.
+template <class T>
+concept KindTagged = requires {
+    T::ComponentKinds;
+    typename T::KindOwner;
+}
+&&std::is_same_v<std::remove_const_t<T>, typename T::KindOwner>;
+
 class GameObject final : public Entity {
   public:
     GameObject(World* world, std::string name);
@@ -50,15 +58,26 @@ class GameObject final : public Entity {
     }
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        if constexpr (KindTagged<T>) {
+            for (const auto& c : components_)
+                if (c->HasKinds(T::ComponentKinds) && !c->IsDestroying()) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        }
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        if constexpr (KindTagged<T>) {
+            for (const auto& c : components_)
+                if (c->HasKinds(T::ComponentKinds) && !c->IsDestroying())
+                    out.push_back(static_cast<T*>(c.get()));
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        }
         return out;
     }
     // Depth first, this object first; inactive objects only when asked for.

@@ -10,15 +10,63 @@ namespace engine {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    Touch();
+    MarkChanged();
 }
 void Transform::SetLocalRotation(const Quat& q) {
     localRotation_ = q.Normalized();
-    Touch();
+    MarkChanged();
 }
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    Touch();
+    MarkChanged();
+}
+
+void Transform::MarkChanged() {
+    ++changeStamp_;
+    // A subtree marked in this round is marked all through (children attached since took their
+    // parent's mark), so a second move of the same parent stops here at once.
+    if (markedRound_ == changeRound_) return;
+    markedRound_ = changeRound_;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnTransformChanged();
+    for (Transform* c : children_)
+        if (c) c->MarkChanged();
+}
+
+void Transform::NotifyWatchers() {
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnTransformChanged();
+}
+
+void Transform::AddWatcher(TransformWatcher* watcher) {
+    watcher->nextWatcher_ = watchers_;
+    watchers_ = watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+    for (TransformWatcher** link = &watchers_; *link; link = &(*link)->nextWatcher_)
+        if (*link == watcher) {
+            *link = watcher->nextWatcher_;
+            watcher->nextWatcher_ = nullptr;
+            return;
+        }
+}
+
+void Transform::AddChild(Transform* child) {
+    child->indexInParent_ = children_.size();
+    children_.push_back(child);
+    // Under a parent already moved in this round, the child counts as moved too.
+    child->markedRound_ = markedRound_;
+}
+
+void Transform::Compact() const {
+    if (holes_ == 0) return;
+    std::size_t kept = 0;
+    for (Transform* c : children_)
+        if (c) {
+            c->indexInParent_ = kept;
+            children_[kept++] = c;
+        }
+    children_.resize(kept);
+    holes_ = 0;
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {
@@ -68,9 +116,12 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::Detach() {
     if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    Transform* parent = parent_;
+    parent->children_[indexInParent_] = nullptr;
+    ++parent->holes_;
     parent_ = nullptr;
+    // Mostly holes: close them now, so a parent whose children come and go stays small.
+    if (parent->holes_ > 32 && parent->holes_ * 2 > parent->children_.size()) parent->Compact();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -85,7 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool activeBefore = owner_->ActiveInHierarchy();
     Detach();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->AddChild(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -97,7 +148,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             SetLocalScale(worldScale);
         }
     }
-    Touch();
+    // Moved whether or not the world placement was kept: it now follows another parent.
+    markedRound_ = 0;
+    MarkChanged();
     owner_->OnHierarchyActiveMaybeChanged(activeBefore);
 }
 
@@ -112,21 +165,24 @@ Transform* Transform::GetChild(int index) const {
         Log::Error("GetChild: index " + std::to_string(index) + " out of range for \"" + owner_->name + "\"");
         return nullptr;
     }
+    Compact();
     return children_[static_cast<std::size_t>(index)];
 }
 
 int Transform::SiblingIndex() const {
     if (!parent_) return 0;
-    auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->Compact();
+    return static_cast<int>(indexInParent_);
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
+    parent_->Compact();
     auto& s = parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.erase(s.begin() + static_cast<std::ptrdiff_t>(indexInParent_));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i]->indexInParent_ = i;
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -135,7 +191,7 @@ Transform* Transform::Find(std::string_view path) const {
         auto slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : current->children_)
+        for (Transform* c : current->Children())
             if (c->owner_->name == part) {
                 next = c;
                 break;

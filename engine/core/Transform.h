@@ -14,6 +14,26 @@ namespace engine {
 
 class GameObject;
 
+// Something that mirrors a transform's world placement elsewhere (a collider in the physics world)
+// and is told when that placement may have changed: the transform itself moved, an ancestor moved,
+// its parent changed, or its object's layer changed. A watcher is told once per round of changes
+// (see Transform::ForgetChanges) and must not change the hierarchy while it is told.
+class TransformWatcher {
+  public:
+    virtual void OnTransformChanged() = 0;
+
+  protected:
+    TransformWatcher() = default;
+    // A copy watches nothing until it is added to a transform of its own.
+    TransformWatcher(const TransformWatcher&) {}
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+    ~TransformWatcher() = default;
+
+  private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -59,9 +79,12 @@ class Transform {
     // Refuses (with a logged error) to make an object its own ancestor.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* Root();
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    int ChildCount() const { return static_cast<int>(children_.size() - holes_); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& Children() const { return children_; }
+    const std::vector<Transform*>& Children() const {
+        Compact();
+        return children_;
+    }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -70,23 +93,45 @@ class Transform {
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
 
-    // Rises whenever any transform anywhere changes; lets systems that mirror placements (physics)
-    // skip their sync when nothing moved.
+    // Rises whenever any transform anywhere changes.
     static std::uint64_t ChangeStamp() { return changeStamp_; }
+
+    // Watchers of this transform's world placement (TransformWatcher).
+    void AddWatcher(TransformWatcher* watcher);
+    void RemoveWatcher(TransformWatcher* watcher);
+    // Tells this object's watchers (and not its children's) that something they mirror changed.
+    void NotifyWatchers();
+    // Starts a new round of change notices: after this, the next change of any transform tells
+    // the watchers below it again. A mirror calls it whenever it has caught up with some of its
+    // watchers, so that a later move of an already moved parent is not taken as known.
+    static void ForgetChanges() { ++changeRound_; }
 
   private:
     friend class GameObject;
     friend class World;
     void Detach();
-    static void Touch() { ++changeStamp_; }
+    // Appends a child whose parent_ is already this.
+    void AddChild(Transform* child);
+    // Marks this transform and everything under it as moved in this round, telling their watchers.
+    void MarkChanged();
+    // Closes the holes that constant-time detaching leaves in the child list.
+    void Compact() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // Children in order; a child that left is a null hole until the next read of the list, so that
+    // detaching one child of thousands takes constant time.
+    mutable std::vector<Transform*> children_;
+    mutable std::size_t holes_ = 0;
+    mutable std::size_t indexInParent_ = 0;  // its slot in parent_->children_
+    TransformWatcher* watchers_ = nullptr;
+    // The round in which this transform (and so its whole subtree) was last marked as moved.
+    std::uint64_t markedRound_ = 0;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     static inline std::uint64_t changeStamp_ = 0;
+    static inline std::uint64_t changeRound_ = 1;
 };
 
 }  // namespace engine

@@ -42,7 +42,7 @@ GameObject* World::NewObject(std::string name, Transform* parent, bool asTemplat
     objects_.push_back(std::move(owned));
     if (parent) {
         o->transform.parent_ = parent;
-        parent->children_.push_back(&o->transform);
+        parent->AddChild(&o->transform);
     }
     o->RefreshActiveInHierarchy();
     return o;
@@ -62,8 +62,11 @@ void World::AttachComponent(GameObject* owner, std::unique_ptr<Component> compon
     c->seq_ = nextSeq_++;
     c->order_ = c->Order();
     c->phaseMask_ = c->PhaseMask();
+    c->kinds_ = c->Kinds();
+    c->ownerActive_ = owner->activeInHierarchy_;
     if (c->Id().IsNone()) c->RegisterSelf();
     owner->components_.push_back(std::move(component));
+    Track(c);
     if (owner->template_) return;
     if (owner->activeInHierarchy_) {
         std::vector<Component*> one{c};
@@ -115,7 +118,8 @@ void World::QueueStart(Component* c) {
 void World::CollectSubtreeComponents(GameObject* root, std::vector<Component*>& out, bool onlyActive) const {
     if (onlyActive && !root->activeInHierarchy_) return;
     for (auto& c : root->components_) out.push_back(c.get());
-    for (Transform* t : root->transform.children_) CollectSubtreeComponents(t->gameObject(), out, onlyActive);
+    for (Transform* t : root->transform.Children())
+        CollectSubtreeComponents(t->gameObject(), out, onlyActive);
 }
 
 void World::DeactivateSubtree(GameObject* root) {
@@ -153,7 +157,7 @@ void World::CopyObjectTree(const GameObject* src, Transform* dstParent, CloneSta
     dst->transform.localScale_ = src->transform.localScale_;
     if (dstParent) {
         dst->transform.parent_ = dstParent;
-        dstParent->children_.push_back(&dst->transform);
+        dstParent->AddChild(&dst->transform);
     }
     state.remap.emplace_back(src->Id().Key(), dst->Id());
     state.pairs.push_back({src, dst});
@@ -163,8 +167,8 @@ void World::CopyObjectTree(const GameObject* src, Transform* dstParent, CloneSta
         state.remap.emplace_back(c->Id().Key(), id);
         state.reservedIds.push_back(id);
     }
-    dst->transform.children_.reserve(src->transform.children_.size());
-    for (const Transform* child : src->transform.children_)
+    dst->transform.children_.reserve(src->transform.Children().size());
+    for (const Transform* child : src->transform.Children())
         CopyObjectTree(child->gameObject(), &dst->transform, state);
 }
 
@@ -199,8 +203,11 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool
                 clone->seq_ = nextSeq_++;
                 clone->order_ = c->order_;
                 clone->phaseMask_ = c->phaseMask_;
+                clone->kinds_ = c->kinds_;
                 copied.push_back(clone.get());
+                Component* raw = clone.get();
                 p.to->components_.push_back(std::move(clone));
+                Track(raw);
             }
         }
     }
@@ -211,18 +218,19 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool
             Vec3 wp = original->transform.Position();
             Quat wr = original->transform.Rotation();
             root->transform.parent_ = parent;
-            parent->children_.push_back(&root->transform);
+            parent->AddChild(&root->transform);
             root->transform.SetPosition(wp);
             root->transform.SetRotation(wr);
         } else {
             root->transform.parent_ = parent;
-            parent->children_.push_back(&root->transform);
+            parent->AddChild(&root->transform);
         }
     } else {
         root->transform.localPosition_ = original->transform.Position();
         root->transform.localRotation_ = original->transform.Rotation();
     }
-    Transform::Touch();
+    root->transform.markedRound_ = 0;
+    root->transform.MarkChanged();
     root->template_ = parent && parent->gameObject()->template_;
     for (const CloneState::Pair& p : state.pairs) {
         p.to->template_ = root->template_;
@@ -366,7 +374,7 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(GameObject* root) {
     std::vector<GameObject*> subtree{root};
     for (std::size_t i = 0; i < subtree.size(); ++i)  // breadth first: parents before children
-        for (Transform* t : subtree[i]->transform.children_) subtree.push_back(t->gameObject());
+        for (Transform* t : subtree[i]->transform.Children()) subtree.push_back(t->gameObject());
     for (GameObject* o : subtree) o->destroying_ = true;
     // Disabled calls first for the whole subtree, then the destroyed calls, parents first.
     for (GameObject* o : subtree)
@@ -401,6 +409,7 @@ void World::ProcessDestructions() {
     anyDestroyed_ = false;
 
     for (auto& list : phaseLists_) std::erase_if(list, [](Component* c) { return c->destroying_; });
+    std::erase_if(tracked_, [](Component* c) { return c->destroying_; });
     std::erase_if(startQueue_, [](Component* c) { return c->destroying_; });
     std::erase_if(batched_, [](Component* c) { return c->destroying_; });
     for (auto& o : objects_) {
@@ -410,7 +419,10 @@ void World::ProcessDestructions() {
     // Children are detached from a destroyed parent's child list before their objects go, so no
     // transform ever points at a deleted one.
     for (auto& o : objects_)
-        if (o->destroying_) o->transform.children_.clear();
+        if (o->destroying_) {
+            o->transform.children_.clear();
+            o->transform.holes_ = 0;
+        }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
 }
 
@@ -494,6 +506,22 @@ void World::InsertIntoPhaseLists(Component* c) {
     }
 }
 
+void World::Track(Component* c) {
+    if (!c->HasKinds(KindCanvas)) return;
+    // Object creation order first: a canvas added later to an older object sits with that object.
+    auto before = [](const Component* x, const Component* y) {
+        return x->owner_->seq_ != y->owner_->seq_ ? x->owner_->seq_ < y->owner_->seq_ : x->seq_ < y->seq_;
+    };
+    if (tracked_.empty() || before(tracked_.back(), c))
+        tracked_.push_back(c);
+    else
+        tracked_.insert(std::upper_bound(tracked_.begin(), tracked_.end(), c, before), c);
+}
+
+const std::vector<Component*>& World::ComponentsOfKind(ComponentKind kind) const {
+    return kind == KindCanvas ? tracked_ : untracked_;
+}
+
 void World::RunStarts() {
     // Components created by a Start call start in the same stage, after the ones before them.
     for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
@@ -522,7 +550,7 @@ void World::RunPhase(unsigned phaseBit) {
     // leave it at the end of the frame.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        if (!c->enabled_ || !c->ownerActive_) continue;
         switch (p) {
             case 0:
                 c->FixedUpdate();

@@ -86,6 +86,10 @@ class World {
         }
         return out;
     }
+    // The components of one tracked kind (KindCanvas), templates and components being destroyed
+    // included, in the order of their objects' creation: how a system finds every one of its
+    // components without walking every object. Other kinds are not tracked and give an empty list.
+    const std::vector<Component*>& ComponentsOfKind(ComponentKind kind) const;
     std::size_t ObjectCount() const { return objects_.size(); }
     // Every object, templates included, in creation order (the renderer and tools walk this).
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
@@ -183,6 +187,7 @@ class World {
     void DestroyNow(GameObject* root);
     void DestroyComponentNow(Component* c);
     void InsertIntoPhaseLists(Component* c);
+    void Track(Component* c);
     void BuildScene(int index);
 
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -197,6 +202,8 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> phaseLists_[3];
+    std::vector<Component*> tracked_;  // KindCanvas
+    std::vector<Component*> untracked_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> batched_;
     int batchDepth_ = 0;

@@ -4,12 +4,15 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,10 +46,87 @@ namespace {
 
 using State = WebRequest::State;
 
+// libcurl is opened the first time the game makes a request, not when it starts: a run that never
+// goes online (the headless driver, a game played offline) does not carry it and the dozens of
+// libraries it pulls in.
+struct CurlApi {
+    bool loaded = false;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_setopt) multi_setopt = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_url_strerror) url_strerror = nullptr;
+};
+
+const CurlApi& Curl() {
+    static const CurlApi loadedApi = [] {
+        CurlApi api;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            Log::Error(std::string("web requests: libcurl cannot be loaded (") + dlerror() + ")");
+            return api;
+        }
+        bool all = true;
+        auto load = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            all = all && function != nullptr;
+        };
+        load(api.easy_cleanup, "curl_easy_cleanup");
+        load(api.easy_getinfo, "curl_easy_getinfo");
+        load(api.easy_init, "curl_easy_init");
+        load(api.easy_setopt, "curl_easy_setopt");
+        load(api.easy_strerror, "curl_easy_strerror");
+        load(api.free, "curl_free");
+        load(api.global_cleanup, "curl_global_cleanup");
+        load(api.global_init, "curl_global_init");
+        load(api.multi_add_handle, "curl_multi_add_handle");
+        load(api.multi_cleanup, "curl_multi_cleanup");
+        load(api.multi_info_read, "curl_multi_info_read");
+        load(api.multi_init, "curl_multi_init");
+        load(api.multi_perform, "curl_multi_perform");
+        load(api.multi_poll, "curl_multi_poll");
+        load(api.multi_remove_handle, "curl_multi_remove_handle");
+        load(api.multi_setopt, "curl_multi_setopt");
+        load(api.multi_wakeup, "curl_multi_wakeup");
+        load(api.url, "curl_url");
+        load(api.url_cleanup, "curl_url_cleanup");
+        load(api.url_get, "curl_url_get");
+        load(api.url_set, "curl_url_set");
+        load(api.url_strerror, "curl_url_strerror");
+        api.loaded = all;
+        if (!all) Log::Error("web requests: the libcurl found lacks functions the game needs");
+        return api;
+    }();
+    return loadedApi;
+}
+
+// Trivially destructible: read at exit while other statics are being torn down.
+std::atomic<bool> curlInitialised{false};
+
 bool InitialiseCurl() {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] {
+        ok = Curl().loaded && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        curlInitialised.store(ok);
+    });
     return ok;
 }
 
@@ -80,10 +160,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 void FinishTransfer(Transfer& transfer, CURLcode code) {
     State& state = *transfer.state;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     const std::string what = Describe(state.url);
     const std::string detail =
-        transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+        transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : Curl().easy_strerror(code);
 
     if (transfer.tooLarge) {
         state.Finish(WebRequestResult::TooLarge, status, std::move(transfer.body),
@@ -123,16 +203,16 @@ void FinishTransfer(Transfer& transfer, CURLcode code) {
 
 class Worker {
   public:
-    Worker() : multi(curl_multi_init()) {
+    Worker() : multi(Curl().multi_init()) {
         if (multi == nullptr) return;
         // A burst of requests to one host queues behind a few reused connections instead of opening
         // a socket each, as browsers do.
-        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+        Curl().multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
         try {
             thread = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
             // Without a thread nothing would ever finish; Submit reports that instead of hanging.
-            curl_multi_cleanup(multi);
+            Curl().multi_cleanup(multi);
             multi = nullptr;
         }
     }
@@ -143,9 +223,9 @@ class Worker {
             stopping = true;
         }
         if (multi != nullptr) {
-            curl_multi_wakeup(multi);
+            Curl().multi_wakeup(multi);
             thread.join();
-            curl_multi_cleanup(multi);
+            Curl().multi_cleanup(multi);
         }
     }
 
@@ -162,11 +242,11 @@ class Worker {
             std::lock_guard lock(mutex);
             incoming.push_back(std::move(state));
         }
-        curl_multi_wakeup(multi);
+        Curl().multi_wakeup(multi);
     }
 
     void Wake() {
-        if (multi != nullptr) curl_multi_wakeup(multi);
+        if (multi != nullptr) Curl().multi_wakeup(multi);
     }
 
   private:
@@ -181,11 +261,11 @@ class Worker {
             for (auto& state : fresh) Start(std::move(state));
             DropAbandoned();
             int running = 0;
-            curl_multi_perform(multi, &running);
+            Curl().multi_perform(multi, &running);
             CollectFinished();
             // Sleeps until a socket is ready, curl's own next deadline, or a wake-up; the upper
             // bound only matters if a wake-up were ever lost.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         CancelAll();
     }
@@ -194,7 +274,7 @@ class Worker {
         if (state->abandoned.load()) return;
         auto transfer = std::make_unique<Transfer>();
         transfer->state = std::move(state);
-        CURL* easy = curl_easy_init();
+        CURL* easy = Curl().easy_init();
         if (easy == nullptr) {
             transfer->state->Finish(WebRequestResult::ConnectionError, 0, "",
                                     Describe(transfer->state->url) + " failed: libcurl could not start it");
@@ -202,38 +282,38 @@ class Worker {
         }
         transfer->easy = easy;
         const State& s = *transfer->state;
-        curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(easy, CURLOPT_URL, s.url.c_str());
+        Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         // Redirects may not lead anywhere the first address could not have gone.
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         // Signals belong to the game's main thread, not to a resolver on ours.
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.options.timeout.count()));
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.options.timeout.count()));
+        Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!s.options.trustedCertificatesFile.empty()) {
-            curl_easy_setopt(easy, CURLOPT_CAINFO, s.options.trustedCertificatesFile.c_str());
-            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+            Curl().easy_setopt(easy, CURLOPT_CAINFO, s.options.trustedCertificatesFile.c_str());
+            Curl().easy_setopt(easy, CURLOPT_CAPATH, nullptr);
         }
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Crease/" CREASE_VERSION);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        Curl().easy_setopt(easy, CURLOPT_USERAGENT, "Crease/" CREASE_VERSION);
+        Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+        Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        if (Curl().multi_add_handle(multi, easy) != CURLM_OK) {
             transfer->state->Finish(WebRequestResult::ConnectionError, 0, "",
                                     Describe(s.url) + " failed: libcurl could not queue it");
-            curl_easy_cleanup(easy);
+            Curl().easy_cleanup(easy);
             return;
         }
         transfers.emplace(easy, std::move(transfer));
     }
 
     void Release(CURL* easy) {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        Curl().multi_remove_handle(multi, easy);
+        Curl().easy_cleanup(easy);
         transfers.erase(easy);
     }
 
@@ -247,7 +327,7 @@ class Worker {
 
     void CollectFinished() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = Curl().multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode code = message->data.result;
@@ -298,7 +378,7 @@ struct Holder {
             last = std::move(worker);
         }
         last.reset();
-        if (InitialiseCurl()) curl_global_cleanup();
+        if (curlInitialised.load()) Curl().global_cleanup();
     }
 };
 
@@ -320,22 +400,22 @@ bool CheckUrl(const std::string& url, std::string& normalised, std::string& prob
         problem = "it is not an absolute http or https address with a host";
         return false;
     }
-    CURLU* parsed = curl_url();
+    CURLU* parsed = Curl().url();
     if (parsed == nullptr) {
         problem = "libcurl could not parse addresses";
         return false;
     }
     bool ok = false;
-    const CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    const CURLUcode code = Curl().url_set(parsed, CURLUPART_URL, url.c_str(), 0);
     if (code != CURLUE_OK) {
-        problem = std::string("it is not a valid address (") + curl_url_strerror(code) + ")";
+        problem = std::string("it is not a valid address (") + Curl().url_strerror(code) + ")";
     } else {
         char* scheme = nullptr;
         char* host = nullptr;
         char* whole = nullptr;
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-        curl_url_get(parsed, CURLUPART_URL, &whole, 0);
+        Curl().url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        Curl().url_get(parsed, CURLUPART_HOST, &host, 0);
+        Curl().url_get(parsed, CURLUPART_URL, &whole, 0);
         const std::string schemeText = scheme != nullptr ? scheme : "";
         if (schemeText != "http" && schemeText != "https") {
             problem = "only http and https addresses are allowed";
@@ -345,11 +425,11 @@ bool CheckUrl(const std::string& url, std::string& normalised, std::string& prob
             normalised = whole;
             ok = true;
         }
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(whole);
+        Curl().free(scheme);
+        Curl().free(host);
+        Curl().free(whole);
     }
-    curl_url_cleanup(parsed);
+    Curl().url_cleanup(parsed);
     return ok;
 }
 

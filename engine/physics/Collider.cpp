@@ -15,6 +15,10 @@ void Collider::Refresh() {
     if (auto* s = PhysicsSystem::Current(); s && id_.IsValid()) s->Refresh(this);
 }
 
+void Collider::OnTransformChanged() {
+    if (system_ && !poseDirty_) system_->PoseChanged(this);
+}
+
 void Collider::OnEnable() {
     if (auto* s = PhysicsSystem::Current()) {
         s->Register(this);

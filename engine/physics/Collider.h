@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -23,14 +24,17 @@ struct Collision {
     Vec3 relativeVelocity;
 };
 
-class Collider : public Component {
+class PhysicsSystem;
+
+class Collider : public Component, public TransformWatcher {
   public:
     bool isTrigger = false;
     Vec3 center;
 
     Collider() = default;
     // A copy is a new collider that registers itself when enabled; it never shares a handle.
-    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+    Collider(const Collider& o)
+        : Component(o), TransformWatcher(), isTrigger(o.isTrigger), center(o.center) {}
 
     ColliderId PhysicsId() const { return id_; }
     // The body on this object, if any.
@@ -42,11 +46,17 @@ class Collider : public Component {
     void OnDisable() override;
 
     virtual ColliderDesc Describe() const = 0;
+    // The object moved (or its layer changed): the pose is brought over before the next query or
+    // physics step; an unmoved collider costs nothing.
+    void OnTransformChanged() override;
 
   private:
     friend class PhysicsSystem;
     ColliderId id_;
-    ColliderDesc applied_;  // what the world was last told, to notice field changes
+    ColliderDesc applied_;             // what the world was last told, to notice field changes
+    PhysicsSystem* system_ = nullptr;  // while registered
+    bool poseDirty_ = false;           // waiting in the system's list of moved colliders
+    std::size_t dirtyIndex_ = 0;       // its place there
 };
 
 class BoxCollider : public Behaviour<BoxCollider, Collider> {

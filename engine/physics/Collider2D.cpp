@@ -5,6 +5,10 @@
 
 namespace engine {
 
+void Collider2D::OnTransformChanged() {
+    if (system_ && !poseDirty_) system_->PoseChanged(this);
+}
+
 void Collider2D::OnEnable() {
     if (auto* s = PhysicsSystem::Current()) s->Register(this);
 }

@@ -73,6 +73,23 @@ void ForEachComponent(GameObject* o, F&& call) {
 }
 }  // namespace
 
+template <class C>
+void PhysicsSystem::Watch(C* c, GameObject* o) {
+    c->system_ = this;
+    c->poseDirty_ = false;
+    o->transform.AddWatcher(c);
+    // Its pose was read just now; a later move of an ancestor moved earlier must reach it.
+    Transform::ForgetChanges();
+}
+
+template <class C>
+void PhysicsSystem::Unwatch(C* c, std::vector<C*>& moved) {
+    c->gameObject()->transform.RemoveWatcher(c);
+    if (c->poseDirty_) moved[c->dirtyIndex_] = nullptr;
+    c->poseDirty_ = false;
+    c->system_ = nullptr;
+}
+
 PhysicsSystem* PhysicsSystem::Current() {
     return currentSystem;
 }
@@ -82,8 +99,18 @@ PhysicsSystem::PhysicsSystem() : previous_(currentSystem) {
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : colliders_) c->id_ = {};
-    for (Collider2D* c : colliders2D_) c->id_ = {};
+    for (Collider* c : colliders_) {
+        c->gameObject()->transform.RemoveWatcher(c);
+        c->id_ = {};
+        c->system_ = nullptr;
+        c->poseDirty_ = false;
+    }
+    for (Collider2D* c : colliders2D_) {
+        c->gameObject()->transform.RemoveWatcher(c);
+        c->id_ = {};
+        c->system_ = nullptr;
+        c->poseDirty_ = false;
+    }
     if (currentSystem == this) currentSystem = previous_;
 }
 
@@ -101,10 +128,12 @@ void PhysicsSystem::Register(Collider* c) {
     if (c->id_.index >= owners_.size()) owners_.resize(c->id_.index + 1);
     owners_[c->id_.index] = {c->id_.generation, c, colliders_.size()};
     colliders_.push_back(c);
+    Watch(c, o);
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
     if (!c->id_.IsValid()) return;
+    Unwatch(c, moved_);
     world_.Remove(c->id_);
     // The last collider takes the leaver's place, as a search and swap would have put it.
     const std::size_t at = owners_[c->id_.index].listIndex;
@@ -173,11 +202,14 @@ void PhysicsSystem::Register(Collider2D* c) {
     desc.hasBody = HasLiveBody2D(o);
     c->applied_ = desc;
     c->id_ = world2D_.Add(desc, Pose2DOf(o->transform, plane2D_));
-    if (c->id_.IsValid()) colliders2D_.push_back(c);
+    if (!c->id_.IsValid()) return;
+    colliders2D_.push_back(c);
+    Watch(c, o);
 }
 
 void PhysicsSystem::Unregister(Collider2D* c) {
     if (!c->id_.IsValid()) return;
+    Unwatch(c, moved2D_);
     world2D_.Remove(c->id_);
     c->id_ = {};
     std::erase(colliders2D_, c);
@@ -189,18 +221,44 @@ void PhysicsSystem::RefreshBody2D(GameObject* owner) {
         if (c->id_.IsValid()) world2D_.SetHasBody(c->id_, body);
 }
 
+void PhysicsSystem::SetPlane2D(Plane2D plane) {
+    plane2D_ = plane;
+    // Every 2D collider's pose reads differently now, moved or not.
+    for (Collider2D* c : colliders2D_)
+        if (!c->poseDirty_) PoseChanged(c);
+}
+
+void PhysicsSystem::PoseChanged(Collider* c) {
+    c->poseDirty_ = true;
+    c->dirtyIndex_ = moved_.size();
+    moved_.push_back(c);
+}
+
+void PhysicsSystem::PoseChanged(Collider2D* c) {
+    c->poseDirty_ = true;
+    c->dirtyIndex_ = moved2D_.size();
+    moved2D_.push_back(c);
+}
+
 void PhysicsSystem::SyncPoses() {
-    if (syncedStamp_ == Transform::ChangeStamp()) return;
-    for (Collider* c : colliders_) {
+    if (moved_.empty() && moved2D_.empty()) return;
+    for (Collider* c : moved_) {
+        if (!c) continue;
+        c->poseDirty_ = false;
         const GameObject* o = c->gameObject();
         if (world_.GetLayer(c->id_) != o->Layer()) world_.SetLayer(c->id_, o->Layer());
         world_.SetPose(c->id_, PoseOf(o->transform));
     }
-    for (Collider2D* c : colliders2D_) {
+    moved_.clear();
+    for (Collider2D* c : moved2D_) {
+        if (!c) continue;
+        c->poseDirty_ = false;
         world2D_.SetLayer(c->id_, c->gameObject()->Layer());
         world2D_.SetPose(c->id_, Pose2DOf(c->gameObject()->transform, plane2D_));
     }
-    syncedStamp_ = Transform::ChangeStamp();
+    moved2D_.clear();
+    // Everything is caught up: the next move of anything tells its colliders again.
+    Transform::ForgetChanges();
 }
 
 void PhysicsSystem::OnPhysicsStep(World&, float dt) {
@@ -208,15 +266,22 @@ void PhysicsSystem::OnPhysicsStep(World&, float dt) {
     SyncShapes();
     SyncPoses();
     world_.Step(dt);
-    // Simulated bodies move their objects.
-    for (Collider* c : colliders_) {
-        if (!world_.HasBody(c->id_) || world_.IsKinematic(c->id_)) continue;
-        Pose p = world_.GetPose(c->id_);
-        Transform& t = c->gameObject()->transform;
-        t.SetPosition(p.position);
-        t.SetRotation(p.rotation);
+    // Simulated bodies move their objects; the world already has those poses, so their own
+    // colliders are not sent them back (what hangs under them is).
+    if (Rigidbody::Existing() > 0) {
+        for (Collider* c : colliders_) {
+            if (!world_.HasBody(c->id_) || world_.IsKinematic(c->id_)) continue;
+            Pose p = world_.GetPose(c->id_);
+            Transform& t = c->gameObject()->transform;
+            t.SetPosition(p.position);
+            t.SetRotation(p.rotation);
+            if (c->poseDirty_) {
+                moved_[c->dirtyIndex_] = nullptr;
+                c->poseDirty_ = false;
+            }
+        }
+        Transform::ForgetChanges();
     }
-    syncedStamp_ = Transform::ChangeStamp();
     world2D_.Step();
     Deliver3D();
     Deliver2D();

@@ -55,7 +55,7 @@ class PhysicsSystem : public FrameSystem {
     Physics2D& World2D() { return world2D_; }
     // The plane of the world that the 2D colliders lie in: x-y by default; x-z for a scene played
     // on the ground, such as a runner seen from behind. Set before the scene's 2D colliders exist.
-    void SetPlane2D(Plane2D plane) { plane2D_ = plane; }
+    void SetPlane2D(Plane2D plane);
     Plane2D GetPlane2D() const { return plane2D_; }
 
     // Called by the components.
@@ -66,13 +66,21 @@ class PhysicsSystem : public FrameSystem {
     void Unregister(Collider2D* c);
     void RefreshBody(GameObject* owner);
     void RefreshBody2D(GameObject* owner);
+    // A registered collider's object moved or changed its layer (the collider's TransformWatcher).
+    void PoseChanged(Collider* c);
+    void PoseChanged(Collider2D* c);
 
-    // Brings every collider's pose and layer in line with its object; cheap when nothing moved.
+    // Brings the pose and layer of every collider whose object moved since the last sync in line
+    // with its object; colliders that did not move cost nothing.
     void SyncPoses();
     // Applies shape fields changed since a collider registered (also done before every step).
     void SyncShapes();
 
   private:
+    template <class C>
+    void Watch(C* c, GameObject* o);
+    template <class C>
+    void Unwatch(C* c, std::vector<C*>& moved);
     void Deliver3D();
     void Deliver2D();
     // The component behind a 3D collider handle.
@@ -93,7 +101,9 @@ class PhysicsSystem : public FrameSystem {
     Plane2D plane2D_ = Plane2D::XY;
     std::vector<Collider*> colliders_;
     std::vector<Collider2D*> colliders2D_;
-    std::uint64_t syncedStamp_ = ~0ull;
+    // Colliders moved since the last sync; one that leaves meanwhile leaves a null.
+    std::vector<Collider*> moved_;
+    std::vector<Collider2D*> moved2D_;
     PhysicsSystem* previous_ = nullptr;
 };
 

@@ -206,8 +206,32 @@ constexpr std::size_t kMaxParkedScan = 2048;
 
 }  // namespace
 
+namespace {
+
+PhysicsWorld::PoolSizes& PoolSetting() {
+    static PhysicsWorld::PoolSizes sizes;
+    return sizes;
+}
+
+btDefaultCollisionConstructionInfo PoolInfo() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = std::max(1, PoolSetting().persistentManifolds);
+    info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(1, PoolSetting().collisionAlgorithms);
+    return info;
+}
+
+}  // namespace
+
+void PhysicsWorld::SetPoolSizes(PoolSizes sizes) {
+    PoolSetting() = sizes;
+}
+
+PhysicsWorld::PoolSizes PhysicsWorld::CurrentPoolSizes() {
+    return PoolSetting();
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolInfo()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

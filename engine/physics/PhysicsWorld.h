@@ -27,6 +27,18 @@ class PhysicsWorld {
     // the solver holds a hair above it) stays in contact instead of flickering.
     static constexpr float DefaultContactOffset = 0.01f;
 
+    // How many contact manifolds and collision algorithms Bullet keeps ready in its pools. Bullet
+    // prepares the whole pool when a world is made and allocates one at a time beyond it, so a
+    // small pool only costs a little speed in a scene with many touching pairs, where a large one
+    // costs its memory in every scene (Bullet's own default of 4,096 each is several megabytes).
+    struct PoolSizes {
+        int persistentManifolds = 64;
+        int collisionAlgorithms = 64;
+    };
+    // The sizes of the worlds made from now on.
+    static void SetPoolSizes(PoolSizes sizes);
+    static PoolSizes CurrentPoolSizes();
+
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -11,6 +11,8 @@ namespace engine {
 
 class Canvas : public Behaviour<Canvas> {
   public:
+    static constexpr unsigned ComponentKinds = KindCanvas;
+    using KindOwner = Canvas;
     // Laid out before anything that reads UI positions when it is created.
     static constexpr int ExecutionOrder = -1000;
 

@@ -9,6 +9,8 @@ namespace engine {
 
 class Graphic : public Component {
   public:
+    static constexpr unsigned ComponentKinds = KindGraphic;
+    using KindOwner = Graphic;
     Graphic();
     Graphic(const Graphic&) = default;
 

@@ -10,6 +10,8 @@ namespace engine {
 
 class Image : public Behaviour<Image, Graphic> {
   public:
+    static constexpr unsigned ComponentKinds = KindGraphic | KindImage;
+    using KindOwner = Image;
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Values of fillOrigin, by fill method.

@@ -23,6 +23,8 @@ class Canvas;
 
 class RectTransform : public Behaviour<RectTransform> {
   public:
+    static constexpr unsigned ComponentKinds = KindRectTransform;
+    using KindOwner = RectTransform;
     // Laid out before anything that reads UI positions when it is created.
     static constexpr int ExecutionOrder = -1000;
 

@@ -18,6 +18,8 @@ struct ColorBlock {
 
 class Selectable : public Component {
   public:
+    static constexpr unsigned ComponentKinds = KindSelectable;
+    using KindOwner = Selectable;
     enum class Transition { None, ColorTint };
 
     Selectable() = default;

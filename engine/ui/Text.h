@@ -24,6 +24,8 @@ enum class TextAnchor {
 
 class Text : public Behaviour<Text, Graphic> {
   public:
+    static constexpr unsigned ComponentKinds = KindGraphic | KindText;
+    using KindOwner = Text;
     // Labels sit on buttons and over the board; they leave the pointer to what lies under them
     // unless a screen asks otherwise.
     Text() { raycastTarget = false; }

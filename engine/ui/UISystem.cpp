@@ -28,13 +28,16 @@ bool Skipped(const GameObject* o) {
     return o->IsTemplate() || o->IsDestroying();
 }
 
-// Root canvases in creation order, or, with `visibleOnly`, the visible ones in drawing order.
+// Root canvases in creation order, or, with `visibleOnly`, the visible ones in drawing order. The
+// world keeps its canvases, so this never looks at the objects that have none.
 std::vector<Canvas*> RootCanvases(const World& world, bool visibleOnly) {
     std::vector<Canvas*> out;
-    for (const auto& o : world.Objects()) {
-        if (Skipped(o.get())) continue;
+    for (Component* component : world.ComponentsOfKind(KindCanvas)) {
+        GameObject* o = component->gameObject();
+        if (Skipped(o)) continue;
+        // An object's first live canvas speaks for it.
         Canvas* c = o->GetComponent<Canvas>();
-        if (!c || !c->IsRootCanvas()) continue;
+        if (c != component || !c->IsRootCanvas()) continue;
         if (visibleOnly && !(c->enabled() && o->ActiveInHierarchy())) continue;
         out.push_back(c);
     }
@@ -81,8 +84,8 @@ bool HasArea(const Rect& r) {
 bool CatchesPointer(const GameObject* o) {
     for (const auto& c : o->Components()) {
         if (c->IsDestroying() || !c->enabled()) continue;
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
-        if (dynamic_cast<const Selectable*>(c.get())) return true;
+        if (c->HasKinds(KindGraphic) && static_cast<const Graphic*>(c.get())->raycastTarget) return true;
+        if (c->HasKinds(KindSelectable)) return true;
     }
     return false;
 }
@@ -154,7 +157,21 @@ UIHit RaycastLaidOut(const World& world, Vec2 screenPoint) {
 
 }  // namespace
 
-UISystem::UISystem() = default;
+namespace {
+// Every UI system alive, so that finding a world's one compares pointers instead of casting.
+std::vector<const UISystem*>& LiveSystems() {
+    static std::vector<const UISystem*> systems;
+    return systems;
+}
+}  // namespace
+
+UISystem::UISystem() {
+    LiveSystems().push_back(this);
+}
+
+UISystem::~UISystem() {
+    std::erase(LiveSystems(), this);
+}
 
 void UISystem::SetPointerSource(PointerSource source) {
     source_ = std::move(source);
@@ -166,8 +183,9 @@ PointerSample UISystem::ReadInputPointer() {
 }
 
 UISystem* UISystem::Of(const World& world) {
+    const auto& live = LiveSystems();
     for (FrameSystem* s : world.Systems())
-        if (auto* ui = dynamic_cast<UISystem*>(s)) return ui;
+        if (std::find(live.begin(), live.end(), s) != live.end()) return static_cast<UISystem*>(s);
     return nullptr;
 }
 
@@ -237,7 +255,8 @@ std::vector<UIDrawItem> UISystem::CollectDrawList(World& world) {
             item.color = tint == tints.end() ? g->color : Multiply(g->color, tint->second);
             if (item.color.a <= 0.0f) continue;
 
-            if (const auto* image = dynamic_cast<const Image*>(g)) {
+            if (g->HasKinds(KindImage)) {
+                const auto* image = static_cast<const Image*>(g);
                 item.kind = UIDrawItem::Kind::Image;
                 item.sprite = image->sprite;
                 if (image->sprite) {
@@ -247,7 +266,8 @@ std::vector<UIDrawItem> UISystem::CollectDrawList(World& world) {
                 item.preserveAspect = image->preserveAspect;
                 ApplyFill(*image, item);
                 if (image->type == Image::Type::Filled && item.fillAmount <= 0.0f) continue;
-            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+            } else if (g->HasKinds(KindText)) {
+                const auto* text = static_cast<const Text*>(g);
                 if (text->text.empty()) continue;
                 item.kind = UIDrawItem::Kind::Text;
                 item.visibleRect = item.rect;

@@ -90,6 +90,9 @@ class UISystem : public FrameSystem {
     // Reads the pointer from the Input facade; the system must be added to the world after the
     // InputSystem, so that the frame's pointer is up to date when it reads it.
     UISystem();
+    ~UISystem() override;
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
 
     // Replaces where the pointer comes from (none restores the Input facade).
     void SetPointerSource(PointerSource source);
