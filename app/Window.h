@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ inline constexpr int DefaultSamples = 4;
 struct WindowOptions {
     std::string title = "Crease";
     int width = 540;  // window units; the drawable may hold more pixels on a high-DPI screen
+    // Where the window's top left goes, in display coordinates; none for the display's centre.
+    std::optional<int> x, y;
     int height = 960;
     bool hidden = false;
     bool vsync = true;
@@ -76,6 +79,12 @@ class Window {
     bool Minimized() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0; }
     void SetSize(int width, int height) { SDL_SetWindowSize(window, width, height); }
     void Swap() { SDL_GL_SwapWindow(window); }
+    // Full screen at the display's own resolution, or back to the window it was.
+    void ToggleFullscreen();
+    bool Fullscreen() const;
+    // The window's top left in display coordinates.
+    int X() const;
+    int Y() const;
 
   private:
     Window() = default;
