@@ -87,6 +87,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 !ParseNumber(v.substr(x + 1), c.height) || c.width < 64 || c.height < 64 || c.width > 16384 ||
                 c.height > 16384)
                 return fail("--size needs WIDTHxHEIGHT, each from 64 to 16384");
+            c.sizeGiven = true;
         } else if (a == "--samples") {
             if (!value(v) || !ParseNumber(v, c.samples) || c.samples < 0 || c.samples > 16)
                 return fail("--samples needs a number from 0 (no multisampling) to 16");

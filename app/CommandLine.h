@@ -7,7 +7,9 @@
 //                                   (plus `screenshot FILE`); without --prefs its saves go to a
 //                                   temporary file of its own, as headless
 //   crease --bench-frames N         runs N frames (or the script) and prints what they cost
-//   --size WxH   the window's size (default 540x960)      --hidden    no visible window
+//   --size WxH   the window's size (default: where the player last left it, else a portrait window
+//                of at most 90 % of the display's usable height; 540x960 for runs that are not
+//                played)                                 --hidden    no visible window
 //   --no-vsync   do not wait for the display              --gl core|es   force a context kind
 //   --samples N  multisampled edges (default 4, 0 for none; without them where the driver has none)
 // An option's value may also be attached: --seed=7.
@@ -32,6 +34,7 @@ struct CommandLine {
     std::string script;
     int benchFrames = 0;
     int width = 540, height = 960;
+    bool sizeGiven = false;
     bool hidden = false;
     bool vsync = true;
     bool offline = false;

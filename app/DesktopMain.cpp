@@ -1,5 +1,6 @@
 // The desktop program's entry.
 #include "app/DesktopMain.h"
+#include "app/WindowPlacement.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -165,6 +166,28 @@ int DesktopMain(int argc, char** argv) {
     if (options->gl == "core") so.window.contexts = {{GlProfile::Core, 3, 3}};
     if (options->gl == "es") so.window.contexts = {{GlProfile::Es, 3, 0}};
     so.launch.prefsPath = options->prefsPath;
+    // A player's window opens where it was closed, or else fits the display; other runs keep the
+    // size they ask for, so that their pictures and figures compare.
+    std::string placementFile;
+    if (interactive && !options->sizeGiven) {
+        placementFile = PlacementPathBeside(
+            options->prefsPath.empty() ? engine::PreferenceStore::DefaultPath() : options->prefsPath);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Rect usable{0, 0, 540, 960};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+            std::optional<WindowPlacement> last = LoadPlacement(placementFile);
+            const WindowPlacement p = last && PlacementFits(*last, usable.x, usable.y, usable.w, usable.h)
+                                          ? *last
+                                          : DefaultPlacement(usable.x, usable.y, usable.w, usable.h);
+            so.window.width = p.width;
+            so.window.height = p.height;
+            if (last) {
+                so.window.x = p.x;
+                so.window.y = p.y;
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
     so.launch.seed = options->seed;
     so.launch.levelFile = options->levelFile;
     so.launch.recordPath = options->recordPath;
@@ -241,6 +264,10 @@ int DesktopMain(int argc, char** argv) {
 
     if (options->benchFrames > 0) session->RecordFrames(true);
     int status = session->Run(*hook);
+    if (!placementFile.empty() && !session->GetWindow().Fullscreen()) {
+        const Window& w = session->GetWindow();
+        SavePlacement(placementFile, {w.X(), w.Y(), w.WindowWidth(), w.WindowHeight()});
+    }
     if (options->benchFrames > 0) {
         double presentBoot =
             Stopwatch::Now(CLOCK_BOOTTIME) - (Stopwatch::Now(CLOCK_MONOTONIC) - session->FirstPresentTime());

@@ -121,6 +121,12 @@ void DesktopSession::PumpEvents(bool interactive) {
                     pad->HandleEvent(e);
                 break;
             case SDL_KEYDOWN:
+                // F11 or Alt+Enter: full screen and back, as desktop games do.
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN &&
+                                                                       (e.key.keysym.mod & KMOD_ALT) != 0))) {
+                    window->ToggleFullscreen();
+                    break;
+                }
                 events.Handle(e);
                 keyboard.HandleKey(e.key);
                 break;

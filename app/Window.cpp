@@ -80,8 +80,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-        SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                              SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        SDL_Window* window = SDL_CreateWindow(
+            options.title.c_str(), options.x ? *options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            options.y ? *options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), options.width, options.height,
+            flags);
         if (!window) {
             problems += "\n  " + attempt + ": no window (" + SDL_GetError() + ")";
             continue;
@@ -156,6 +158,26 @@ Window::~Window() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+int Window::X() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    return x;
+}
+
+int Window::Y() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    return y;
 }
 
 int Window::WindowWidth() const {

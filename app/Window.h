@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ inline constexpr int DefaultSamples = 4;
 struct WindowOptions {
     std::string title = "Crease";
     int width = 540;  // window units; the drawable may hold more pixels on a high-DPI screen
+    // Where the window's top left goes, in display coordinates; none for the display's centre.
+    std::optional<int> x, y;
     int height = 960;
     bool hidden = false;
     bool vsync = true;
@@ -85,6 +88,12 @@ class Window {
     // Shows the frame drawn since the last one, then waits until the GPU has finished the frame
     // before the one before it: at most two frames are in flight, whatever the swap does.
     void Present();
+    // Full screen at the display's own resolution, or back to the window it was.
+    void ToggleFullscreen();
+    bool Fullscreen() const;
+    // The window's top left in display coordinates.
+    int X() const;
+    int Y() const;
 
   private:
     Window() = default;

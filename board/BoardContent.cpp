@@ -223,8 +223,9 @@ engine::GameObject* CreateBlockTemplate(engine::World& world,
     engine::GameObject* block = world.CreateTemplate("Block");
     engine::MaterialPtr material = zones && !zones->zones.empty() ? zones->zones.front().backgroundMaterial
                                                                   : engine::Material::Create("Block");
+    // A hair wider than the cell, so that no crack between neighbours lets the ground through.
     block->AddComponent<engine::MeshRenderer>(material, engine::Mesh::Box,
-                                              engine::Vec3{1.0f, BlockThickness, 1.0f});
+                                              engine::Vec3{1.004f, BlockThickness, 1.004f});
     // The trigger reaches through the tiles' layer and stays inside its own cell, so it meets the
     // tile on its cell and no neighbour.
     auto* trigger = block->AddComponent<engine::BoxCollider>();
@@ -278,7 +279,7 @@ BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData>
     engine::MaterialPtr groundMaterial =
         scene.zoningData->baseMaterial ? scene.zoningData->baseMaterial : engine::Material::Create("Base");
     scene.ground->AddComponent<engine::MeshRenderer>(groundMaterial, engine::Mesh::Box,
-                                                     engine::Vec3{5.0f, 0.02f, 6.0f});
+                                                     engine::Vec3{4.6f, 0.02f, 5.6f});
     scene.ground->AddComponent<Base>()->zoningData = scene.zoningData;
     auto* instance = scene.ground->AddComponent<EditModeInstanceBhv>();
     instance->scale = scene.ground->transform.LocalScale();
