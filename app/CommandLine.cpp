@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& s, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline] [--record FILE]\n"
+    return "usage: crease [--prefs PATH] [--seed N] [--level-file FILE] [--offline] [--record FILE] "
+           "[--watch]\n"
            "              [--screenshot FILE [--frames N]] [--script FILE] [--bench-frames N]\n"
            "              [--size WxH] [--hidden] [--no-vsync] [--gl core|es] [--samples N]\n"
            "       crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline]\n"
@@ -58,6 +59,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             c.hidden = true;
         } else if (a == "--offline") {
             c.offline = true;
+        } else if (a == "--watch") {
+            c.watch = true;
         } else if (a == "--no-vsync") {
             c.vsync = false;
         } else if (a == "--prefs") {

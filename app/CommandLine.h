@@ -28,6 +28,7 @@ struct CommandLine {
     std::uint32_t seed = 1;
     std::string levelFile;
     std::string recordPath;
+    bool watch = false;
     std::string screenshot;
     int frames = 1;
     bool framesGiven = false;

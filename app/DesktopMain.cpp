@@ -191,6 +191,7 @@ int DesktopMain(int argc, char** argv) {
     so.launch.seed = options->seed;
     so.launch.levelFile = options->levelFile;
     so.launch.recordPath = options->recordPath;
+    so.launch.watch = options->watch;
     // Only the game played in a window may ask a real server; scripts, screenshots and benchmarks
     // are tools, and CREASE_OFFLINE=1 keeps a played game off the network too.
     const char* offlineSetting = std::getenv("CREASE_OFFLINE");

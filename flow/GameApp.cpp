@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "flow/GameContent.h"
 #include "flow/GameScenes.h"
+#include "flow/LevelWatcher.h"
 #include "flow/PlayRecording.h"
 #include "flow/RunState.h"
 #include "runner/RunnerScene.h"
@@ -32,7 +33,9 @@ void LaunchGame(engine::World& world, const LaunchOptions& options) {
         if (std::string path = engine::PreferenceStore::DefaultPath(); !path.empty()) prefs.Open(path);
     }
 
-    std::shared_ptr<const GameContent> content = GameContent::Load(options.levelFile);
+    std::shared_ptr<GameContent> loaded = GameContent::Load(options.levelFile);
+    LevelWatcher::Begin(options.watch ? loaded : nullptr);
+    std::shared_ptr<const GameContent> content = loaded;
     world.RegisterScene("Startup", [content](engine::World& w) { BuildStartupScene(w, content); });
     world.RegisterScene("Game", [content](engine::World& w) { BuildGameScene(w, content); });
     world.RegisterScene(RunnerSceneName, [content](engine::World& w) { BuildRunnerScene(w, content); });

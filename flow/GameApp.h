@@ -21,6 +21,8 @@ struct LaunchOptions {
     FoldAdvisor::Solve solve;
     // When set, what is played is recorded into this file (see PlayRecording.h).
     std::string recordPath;
+    // Reload the level on the board when its file changes on disk (see LevelWatcher).
+    bool watch = false;
 };
 
 // Registers the scenes (build index 0: start-up, 1: game) and loads the start-up scene at once.

@@ -22,6 +22,7 @@ engine::AudioClipPtr LoadClip(const std::string& name, engine::GeneratedSound fa
 LevelSource ReadLevel(const std::string& name, const std::string& path) {
     LevelSource source;
     source.name = name;
+    source.path = path;
     LevelParseResult parsed = LoadLevelFile(path);
     if (parsed.Ok()) {
         source.level = std::make_shared<const LevelDefinition>(std::move(*parsed.level));
@@ -62,12 +63,12 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
         if (!catalogue.Ok()) {
             engine::Log::Error(catalogue.error);
             // One board that says what is wrong, rather than a scene with nothing in it.
-            content->levels.push_back({cataloguePath, nullptr, catalogue.error});
+            content->levels.push_back({cataloguePath, nullptr, catalogue.error, "", 0});
         } else {
             content->indexOfFirstLevelInLoop = catalogue.indexOfFirstLevelInLoop;
             for (const LevelCatalogueEntry& entry : catalogue.levels) {
                 if (!entry.error.empty())
-                    content->levels.push_back({entry.file, nullptr, entry.error});
+                    content->levels.push_back({entry.file, nullptr, entry.error, "", 0});
                 else
                     content->levels.push_back(ReadLevel(entry.file, engine::AssetLocator::Path(entry.file)));
                 content->levels.back().par = entry.par;

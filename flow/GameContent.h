@@ -26,7 +26,8 @@ struct LevelSource {
     std::string name;
     std::shared_ptr<const LevelDefinition> level;
     std::string error;
-    int par = 0;  // the fewest folds that win it, as the catalogue records; 0 when unknown
+    std::string path{};  // the file it was read from (empty for an entry that names no usable file)
+    int par = 0;         // the fewest folds that win it, as the catalogue records; 0 when unknown
 };
 
 struct GameContent {

@@ -15,6 +15,7 @@
 #include "flow/Constants.h"
 #include "flow/GameController.h"
 #include "flow/InitializationManager.h"
+#include "flow/LevelWatcher.h"
 #include "flow/PlayRecording.h"
 #include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
@@ -107,6 +108,7 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
         controller->privacyMenuPrefab = ui::CreateConsentScreen(world, *content->privacy, true);
     }
     if (PlayRecorder::Recording()) world.CreateObject("PlayRecorder")->AddComponent<PlayRecorder>();
+    if (LevelWatcher::Watching()) world.CreateObject("LevelWatcher")->AddComponent<LevelWatcher>();
 }
 
 }  // namespace crease

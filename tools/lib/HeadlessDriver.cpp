@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: crease --headless [--prefs PATH] [--seed N] [--level-file FILE] [--offline] [--record FILE] "
-    "[--replay FILE]";
+    "[--replay FILE] [--watch]";
 
 // Plays each recorded level from its start through the player's own input path.
 void Replay(engine::Runtime& runtime, DriverSession& session, const PlayRecordingLoad& recording,
@@ -83,6 +83,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
         if (arg == "--headless") continue;
         // Headless runs are always offline; the flag is taken so that scripts can say so.
         if (arg == "--offline") continue;
+        if (arg == "--watch") {
+            options.watch = true;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -177,6 +181,7 @@ int RunHeadless(const std::vector<std::string>& args, std::istream& in, std::ost
         launch.headless = true;
         launch.solve = SolverAdvice();
         launch.recordPath = options->recordPath;
+        launch.watch = options->watch;
         LaunchGame(runtime.world(), launch);
         DriverSession session(runtime, runtime.TickRunner(), out, err);
         session.ForwardLog(true);

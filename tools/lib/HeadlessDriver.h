@@ -26,6 +26,8 @@ struct HeadlessOptions {
     // its board.
     std::string recordPath;
     std::string replayPath;
+    // --watch: the level on the board is loaded again when its file changes on disk.
+    bool watch = false;
 };
 
 // Reads the options of a headless run ("--headless" itself is skipped wherever it stands). None
