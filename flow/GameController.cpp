@@ -171,6 +171,7 @@ engine::Routine GameController::LevelCompleteRoutine() {
     if (settingsData->hideGameMenuOnRoundEnded)
         if (GameMenu* hud = GameMenu::Instance.Get()) hud->Hide();
     co_await engine::Wait::Seconds(settingsData->levelCompleteRestartDelay);
+    if (restartHolds > 0) co_await engine::Wait::While([this] { return restartHolds > 0; });
     Restart();
 }
 
