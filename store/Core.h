@@ -18,8 +18,8 @@ class Core {
     template <class T>
     static std::vector<T>& Shuffle(std::vector<T>& list) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::size_t j =
-                static_cast<std::size_t>(engine::Random::Range(static_cast<int>(i), static_cast<int>(list.size())));
+            const std::size_t j = static_cast<std::size_t>(
+                engine::Random::Range(static_cast<int>(i), static_cast<int>(list.size())));
             std::swap(list[i], list[j]);
         }
         return list;

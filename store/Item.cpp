@@ -57,7 +57,8 @@ void Item::Lock() {
     Colour(lockedBorderColor, lockedBackgroundColor);
     ShowIcon(false);
     // A locked item says what it costs, so the player knows what the coins are for.
-    if (engine::Text* s = status.Get()) s->text = data && data->Price() > 0 ? std::to_string(data->Price()) + " coins" : "Locked";
+    if (engine::Text* s = status.Get())
+        s->text = data && data->Price() > 0 ? std::to_string(data->Price()) + " coins" : "Locked";
 }
 
 void Item::Unlock() {

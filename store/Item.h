@@ -44,7 +44,8 @@ class Item : public engine::Behaviour<Item> {
 };
 
 // Paints an item's icon into a background image and its small tiles and numbers.
-void PaintItemIcon(const ItemIcon& icon, engine::Image* background, const std::vector<engine::Ref<engine::Image>>& tiles,
+void PaintItemIcon(const ItemIcon& icon, engine::Image* background,
+                   const std::vector<engine::Ref<engine::Image>>& tiles,
                    const std::vector<engine::Ref<engine::Text>>& numbers);
 
 }  // namespace crease

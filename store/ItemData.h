@@ -46,5 +46,4 @@ class ItemData {
 
 using ItemDataPtr = std::shared_ptr<const ItemData>;
 
-
 }  // namespace crease

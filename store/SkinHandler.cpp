@@ -2,13 +2,16 @@
 #include "store/SkinHandler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/BoardContent.h"
 #include "board/TileColorData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "store/Store.h"
 
 namespace crease {
@@ -16,6 +19,37 @@ namespace crease {
 namespace {
 
 std::shared_ptr<const SkinLook> currentLook;
+// The scene's object that applied the current look; gone once that scene has been left, and the
+// new scene's screens are then in their own colours again.
+engine::Ref<engine::GameObject> appliedBy;
+
+bool SameColour(engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
+}
+
+// Whether a UI element is drawn straight on the background: no card or face behind it.
+bool OnBackground(const engine::GameObject& o) {
+    for (const engine::Transform* t = &o.transform; t; t = t->Parent()) {
+        const engine::Image* image = t->gameObject()->GetComponent<engine::Image>();
+        if (image && image->color.a > 0.6f && t->gameObject() != &o) return false;
+    }
+    return true;
+}
+
+// The screens' texts and dark buttons that sit straight on the background follow its ink, so a
+// dark skin keeps them readable.
+void ApplyInk(engine::World& world, engine::Color from, const SkinLook& look) {
+    for (engine::Text* text : world.FindObjectsOfType<engine::Text>(true))
+        if (SameColour(text->color, from) && OnBackground(*text->gameObject()))
+            text->color = look.backgroundInk.WithAlpha(text->color.a);
+    for (engine::Button* button : world.FindObjectsOfType<engine::Button>(true)) {
+        auto* face = dynamic_cast<engine::Image*>(button->targetGraphic.Get());
+        if (!face || !SameColour(face->color, from) || !OnBackground(*button->gameObject())) continue;
+        face->color = look.backgroundInk.WithAlpha(face->color.a);
+        for (engine::Text* label : button->gameObject()->GetComponentsInChildren<engine::Text>(true))
+            label->color = look.background.WithAlpha(label->color.a);
+    }
+}
 
 // The scene an object lives in. Every object of this game that carries a skin lives in the loaded
 // scene.
@@ -29,7 +63,8 @@ std::string SceneOf(const engine::Component& c) {
 
 engine::MaterialPtr SkinOption::Materials(int i) const {
     if (materials.empty()) return nullptr;
-    const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(std::max(i, 0)), materials.size() - 1);
+    const std::size_t index =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(i, 0)), materials.size() - 1);
     return materials[index];
 }
 
@@ -40,14 +75,18 @@ void SkinData::Initilize() {
         handler->Register(static_cast<int>(options.size()));
         SetupMaterials(handler->Index(SceneOf(*this)));
     }
-    if (look) ApplyLook(*look, palette.get());
+    if (look) {
+        ApplyLook(*look, palette.get());
+        appliedBy = gameObject();
+    }
 }
 
 void SkinData::SetupMaterials(int optionNumber) {
     if (optionNumber < 1 || optionNumber > static_cast<int>(options.size())) return;
     const SkinOption& option = options[static_cast<std::size_t>(optionNumber - 1)];
     for (std::size_t i = 0; i < renderers.size(); ++i)
-        if (engine::MeshRenderer* r = renderers[i].Get()) r->sharedMaterial = option.Materials(static_cast<int>(i));
+        if (engine::MeshRenderer* r = renderers[i].Get())
+            r->sharedMaterial = option.Materials(static_cast<int>(i));
 }
 
 void SkinData::OnEditorSkinIndex() {
@@ -56,7 +95,8 @@ void SkinData::OnEditorSkinIndex() {
 
 const std::vector<std::int32_t>& SkinData::SkinSelectoinMenu() {
     optionsIndexList.clear();
-    for (std::size_t i = 1; i <= options.size(); ++i) optionsIndexList.push_back(static_cast<std::int32_t>(i));
+    for (std::size_t i = 1; i <= options.size(); ++i)
+        optionsIndexList.push_back(static_cast<std::int32_t>(i));
     return optionsIndexList;
 }
 
@@ -65,6 +105,9 @@ std::shared_ptr<const SkinLook> SkinData::CurrentLook() {
 }
 
 void SkinData::ApplyLook(const SkinLook& look, TileColorData* palette) {
+    // What the screens were drawn with until now: the last look's ink, or the screens' own.
+    const bool sameScene = currentLook && appliedBy.Get();
+    const engine::Color previousInk = sameScene ? currentLook->backgroundInk : SkinLook{}.backgroundInk;
     currentLook = std::make_shared<SkinLook>(look);
     // The shared materials of the numbers: every tile holds one of these, so recolouring them
     // dresses the whole board, and the tiles merges and undos make later, in one step.
@@ -82,6 +125,7 @@ void SkinData::ApplyLook(const SkinLook& look, TileColorData* palette) {
     // The start screen's veil quietens the board in the background's own colour.
     for (engine::Image* image : world->FindObjectsOfType<engine::Image>(true))
         if (image->gameObject()->name == "Veil") image->color = look.background.WithAlpha(image->color.a);
+    ApplyInk(*world, previousInk, look);
 }
 
 // ---------------------------------------------------------------- SkinHandler

@@ -68,8 +68,9 @@ void Store::Initialize() {
             if (!chosen && entry.data) chosen = &entry;
         if (chosen) {
             if (!stored.empty())
-                engine::Log::Warning("Store: the selected skin \"" + stored + "\" is not in the catalogue; \"" +
-                                     chosen->data->Name() + "\" is used instead");
+                engine::Log::Warning("Store: the selected skin \"" + stored +
+                                     "\" is not in the catalogue; \"" + chosen->data->Name() +
+                                     "\" is used instead");
             for (ItemObject& entry : items)
                 if (entry.type == ItemType::Selected && &entry != chosen) entry.type = ItemType::Unlocked;
             chosen->type = ItemType::Selected;
@@ -236,7 +237,8 @@ void Store::BuildStore() {
     engine::GameObject* prefab = itemPrefab.Get();
     if (!prefab) return;
     for (ItemObject& entry : items) {
-        engine::GameObject* copy = world().Instantiate(prefab, itemsContainer ? &itemsContainer.Get()->transform : nullptr, false);
+        engine::GameObject* copy =
+            world().Instantiate(prefab, itemsContainer ? &itemsContainer.Get()->transform : nullptr, false);
         Item* tile = copy ? copy->GetComponent<Item>() : nullptr;
         if (!tile) continue;
         tile->SetUp(entry.data);
@@ -258,7 +260,9 @@ void Store::PayAndSave(std::int32_t price) {
 }
 
 bool Store::BuyItem(const ItemDataPtr& data) {
-    if (rouletteRunning || !data || GetItemType(data) != ItemType::Locked) return false;
+    bool listed = false;
+    for (const ItemObject& entry : items) listed = listed || (data && entry.data == data);
+    if (rouletteRunning || !listed || GetItemType(data) != ItemType::Locked) return false;
     const long long coins = ScoreManager::Coins();
     if (data->Price() <= 0) {
         engine::Log::Warning("Store: \"" + data->Name() + "\" has no price and is not for sale");
@@ -273,7 +277,8 @@ bool Store::BuyItem(const ItemDataPtr& data) {
     UnlockItem(data);
     // SelectItem flushes the store: the coins, the status and the selection land together.
     SelectItem(data);
-    engine::Log::Info("Store: bought \"" + data->Name() + "\" for " + std::to_string(data->Price()) + " coins");
+    engine::Log::Info("Store: bought \"" + data->Name() + "\" for " + std::to_string(data->Price()) +
+                      " coins");
     return true;
 }
 

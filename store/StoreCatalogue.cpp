@@ -45,7 +45,8 @@ bool ReadColour(const Json& root, const char* field, engine::Color& out, const s
         error = name + ": the colour \"" + field + "\" is missing";
         return false;
     }
-    std::optional<engine::Color> colour = it->is_string() ? ParseColour(it->get<std::string>()) : std::nullopt;
+    std::optional<engine::Color> colour =
+        it->is_string() ? ParseColour(it->get<std::string>()) : std::nullopt;
     if (!colour) {
         error = name + ": \"" + field + "\" must be a colour of the form \"#RRGGBB\"";
         return false;
@@ -64,8 +65,8 @@ ItemIcon IconOf(const SkinLook& look) {
     return icon;
 }
 
-bool ReadNumber(const Json& root, const char* field, float& out, float low, float high, const std::string& name,
-                std::string& error) {
+bool ReadNumber(const Json& root, const char* field, float& out, float low, float high,
+                const std::string& name, std::string& error) {
     auto it = root.find(field);
     if (it == root.end()) return true;
     if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < low ||
@@ -132,7 +133,8 @@ bool ParseSkin(std::string_view text, const std::string& name, StoreEntry& entry
     }
     for (std::size_t i = 0; i < colours->size(); ++i) {
         const Json& c = (*colours)[i];
-        std::optional<engine::Color> colour = c.is_string() ? ParseColour(c.get<std::string>()) : std::nullopt;
+        std::optional<engine::Color> colour =
+            c.is_string() ? ParseColour(c.get<std::string>()) : std::nullopt;
         if (!colour) {
             error = name + ": tileColors[" + std::to_string(i) + "] must be a colour of the form \"#RRGGBB\"";
             return false;
@@ -194,7 +196,8 @@ std::shared_ptr<StoreCatalogue> StoreCatalogue::Load(const std::string& path) {
     const Json root = Json::parse(text, nullptr, false);
     auto items = root.is_object() ? root.find("items") : root.end();
     if (root.is_discarded() || !root.is_object() || items == root.end() || !items->is_array()) {
-        engine::Log::Error("Store: " + path + ": expected an object with an \"items\" array; only the Classic skin is offered");
+        engine::Log::Error("Store: " + path +
+                           ": expected an object with an \"items\" array; only the Classic skin is offered");
         return BuiltIn();
     }
     auto catalogue = std::make_shared<StoreCatalogue>();
@@ -204,7 +207,8 @@ std::shared_ptr<StoreCatalogue> StoreCatalogue::Load(const std::string& path) {
     };
     if (!ReadNumber(root, "rouletteInterval", catalogue->rouletteInterval, 0.01f, 10.0f, path, error) ||
         !ReadNumber(root, "rouletteTimeStep", catalogue->rouletteTimeStep, 0.001f, 10.0f, path, error) ||
-        !ReadNumber(root, "rouletteStopInterval", catalogue->rouletteStopInterval, 0.01f, 20.0f, path, error) ||
+        !ReadNumber(root, "rouletteStopInterval", catalogue->rouletteStopInterval, 0.01f, 20.0f, path,
+                    error) ||
         !ReadNumber(root, "unlockStep", catalogue->unlockStep, 0.5f, 100.0f, path, error))
         return fail(error);
     if (catalogue->rouletteInterval >= catalogue->rouletteStopInterval)
@@ -223,21 +227,25 @@ std::shared_ptr<StoreCatalogue> StoreCatalogue::Load(const std::string& path) {
         }
         StoreEntry entry;
         entry.file = file->get<std::string>();
-        const std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "Locked";
+        const std::string type =
+            e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "Locked";
         if (type == "Selected")
             entry.type = ItemType::Selected;
         else if (type == "Unlocked")
             entry.type = ItemType::Unlocked;
         else
             entry.type = ItemType::Locked;
-        const std::string skinPath = engine::AssetLocator::Path(entry.file);
+        const std::string skinPath = !entry.file.empty() && entry.file.front() == '/'
+                                         ? entry.file
+                                         : engine::AssetLocator::Path(entry.file);
         std::string skinText;
         if (!ReadSmallTextFile(skinPath, skinText, error) || !ParseSkin(skinText, skinPath, entry, error)) {
             engine::Log::Error("Store: " + error + "; the skin is left out of the store");
             continue;
         }
         bool duplicate = false;
-        for (const StoreEntry& other : catalogue->entries) duplicate = duplicate || other.item->name == entry.item->name;
+        for (const StoreEntry& other : catalogue->entries)
+            duplicate = duplicate || other.item->name == entry.item->name;
         if (duplicate) {
             engine::Log::Error("Store: " + skinPath + ": the name \"" + entry.item->name +
                                "\" is taken by another skin; left out");
@@ -248,11 +256,13 @@ std::shared_ptr<StoreCatalogue> StoreCatalogue::Load(const std::string& path) {
     if (catalogue->entries.empty()) return fail(path + ": no usable skin");
     // The first-run look must always be there: without its file, the built-in Classic stands in.
     bool hasClassic = false;
-    for (const StoreEntry& entry : catalogue->entries) hasClassic = hasClassic || entry.item->name == "classic";
+    for (const StoreEntry& entry : catalogue->entries)
+        hasClassic = hasClassic || entry.item->name == "classic";
     if (!hasClassic) {
         StoreEntry classic = BuiltIn()->entries.front();
         bool selected = false;
-        for (const StoreEntry& entry : catalogue->entries) selected = selected || entry.type == ItemType::Selected;
+        for (const StoreEntry& entry : catalogue->entries)
+            selected = selected || entry.type == ItemType::Selected;
         if (selected) classic.type = ItemType::Unlocked;
         engine::Log::Warning("Store: " + path + ": no usable \"classic\" skin; the built-in one is used");
         catalogue->entries.insert(catalogue->entries.begin(), std::move(classic));

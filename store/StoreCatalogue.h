@@ -72,6 +72,7 @@ struct StoreCatalogue {
 
 // One skin file's text: the item (its icon drawn from the colours) and the look, or none with
 // `error` starting with `nameForErrors`.
-bool ParseSkin(std::string_view text, const std::string& nameForErrors, StoreEntry& entry, std::string& error);
+bool ParseSkin(std::string_view text, const std::string& nameForErrors, StoreEntry& entry,
+               std::string& error);
 
 }  // namespace crease

@@ -37,7 +37,7 @@ constexpr engine::Color RouletteBorder = Palette::Gold;
 constexpr engine::Color RouletteBackground = engine::Color::FromHex(0xFFF1C2);
 
 constexpr int GridColumns = 3;
-constexpr Vec2 CellSize{300.0f, 350.0f};
+constexpr Vec2 CellSize{300.0f, 320.0f};
 constexpr float CellGap = 24.0f;
 
 engine::AnimationCurve Keys(std::initializer_list<std::pair<float, float>> points) {
@@ -57,7 +57,8 @@ void AddWindowStates(engine::Animator* animator, const std::string& window, cons
     show->AddTrack(card, engine::AnimatedProperty::LocalScale,
                    Keys({{0.0f, MenuAnimations::ShowStartScale}, {in * 0.7f, 1.04f}, {in, 1.0f}}));
     auto hide = engine::AnimationClip::Create("MP Fade-out", out);
-    hide->AddTrack(window, engine::AnimatedProperty::Active, Keys({{0.0f, 1.0f}, {out * 0.999f, 1.0f}, {out, 0.0f}}));
+    hide->AddTrack(window, engine::AnimatedProperty::Active,
+                   Keys({{0.0f, 1.0f}, {out * 0.999f, 1.0f}, {out, 0.0f}}));
     hide->AddTrack(card, engine::AnimatedProperty::LocalScale, Keys({{0.0f, 1.0f}, {out, 0.0f}}));
     animator->updateMode = engine::AnimationUpdateMode::UnscaledTime;
     animator->AddState("Idle", idle);
@@ -65,12 +66,28 @@ void AddWindowStates(engine::Animator* animator, const std::string& window, cons
     animator->AddState("MP Fade-out", hide);
 }
 
-engine::RectTransform* AddCard(engine::World& world, engine::Transform* parent, const std::string& name, Vec2 size,
-                               engine::Color colour = Palette::Paper) {
+// A card: a soft shadow under a paper face. The front end rounds a shape's corners by a share of
+// its shorter side, so a large card is a square-cornered middle between two rounded strips.
+engine::RectTransform* AddCard(engine::World& world, engine::Transform* parent, const std::string& name,
+                               Vec2 size, engine::Color colour = Palette::Paper) {
+    constexpr float radius = 40.0f, strip = radius / 0.22f;
     engine::RectTransform* card = MakeRect(world, name, parent, Centre, {0, 0}, size);
-    engine::RectTransform* shadow = MakeRect(world, "Shadow", &card->transform(), Centre, {0, -12}, size);
-    AddRoundedImage(shadow, Palette::Ink.WithAlpha(0.22f), false);
-    AddRoundedImage(MakeStretch(world, "Face", &card->transform()), colour);
+    auto edge = [&](const std::string& part, bool top, Vec2 offset, engine::Color c, bool raycast) {
+        engine::GameObject* o = world.CreateObject(part, &card->transform());
+        auto* rect = o->AddComponent<engine::RectTransform>();
+        const float y = top ? 1.0f : 0.0f;
+        rect->SetAnchors({0.0f, y}, {1.0f, y});
+        rect->SetPivot({0.5f, y});
+        rect->SetSizeDelta({0.0f, strip});
+        rect->SetAnchoredPosition(offset);
+        AddRoundedImage(rect, c, raycast);
+    };
+    edge("Shadow", false, {0, -12}, Palette::Ink.WithAlpha(0.22f), false);
+    engine::RectTransform* middle = MakeStretch(world, "Face", &card->transform());
+    middle->SetSizeDelta({0.0f, -2.0f * radius});
+    AddImage(middle, colour);
+    edge("FaceTop", true, {0, 0}, colour, true);
+    edge("FaceBottom", false, {0, 0}, colour, true);
     return card;
 }
 
@@ -81,8 +98,8 @@ struct IconParts {
 };
 
 // A skin's icon: four numbered tiles on its background, a small board of its colours.
-IconParts AddIcon(engine::World& world, engine::Transform* parent, const std::string& name, Vec2 position, float size,
-                  bool raycast) {
+IconParts AddIcon(engine::World& world, engine::Transform* parent, const std::string& name, Vec2 position,
+                  float size, bool raycast) {
     IconParts parts;
     engine::RectTransform* rect = MakeRect(world, name, parent, Top, position, {size, size});
     parts.background = AddRoundedImage(rect, Palette::Cream, raycast);
@@ -90,8 +107,8 @@ IconParts AddIcon(engine::World& world, engine::Transform* parent, const std::st
     const char* numbers[] = {"2", "16", "128", "1024"};
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * step, y = (i < 2 ? 1.0f : -1.0f) * step;
-        engine::RectTransform* t = MakeRect(world, "Tile" + std::to_string(i), &rect->transform(), Centre, {x, y},
-                                            {tile, tile});
+        engine::RectTransform* t =
+            MakeRect(world, "Tile" + std::to_string(i), &rect->transform(), Centre, {x, y}, {tile, tile});
         parts.tiles.emplace_back(AddImage(t, Palette::Calm, false));
         parts.numbers.emplace_back(AddText(MakeStretch(world, "Number", &t->transform()), numbers[i],
                                            tile * (i < 2 ? 0.42f : 0.3f), Palette::Paper, true));
@@ -113,7 +130,8 @@ engine::Image* AddPadlock(engine::World& world, engine::Transform* parent, Vec2 
     engine::RectTransform* body =
         MakeRect(world, "Body", &lock->transform(), Centre, {0, -size * 0.16f}, {size * 0.78f, size * 0.5f});
     AddRoundedImage(body, colour, false);
-    engine::RectTransform* key = MakeRect(world, "Key", &body->transform(), Centre, {0, 0}, {size * 0.1f, size * 0.22f});
+    engine::RectTransform* key =
+        MakeRect(world, "Key", &body->transform(), Centre, {0, 0}, {size * 0.1f, size * 0.22f});
     AddRoundedImage(key, behind, false);
     return image;
 }
@@ -133,15 +151,15 @@ engine::GameObject* CreateItemTemplate(engine::World& world) {
     auto* button = root->AddComponent<engine::Button>();
     button->targetGraphic = item->border.Get();
     button->onClick.AddListener(item, &Item::OnClick);
-    IconParts icon = AddIcon(world, &root->transform, "Icon", {0, -115}, 180.0f, false);
+    IconParts icon = AddIcon(world, &root->transform, "Icon", {0, -110}, 170.0f, false);
     item->icon = icon.background;
     item->iconTiles = icon.tiles;
     item->iconNumbers = icon.numbers;
-    item->lockedIcon = AddPadlock(world, &root->transform, {0, -115}, 130.0f, engine::Color::FromHex(0x8A8273),
-                                  LockedBackground);
-    item->title = AddText(MakeRect(world, "Title", &root->transform, Bottom, {0, 95}, {280, 60}), "", 40.0f,
+    item->lockedIcon = AddPadlock(world, &root->transform, {0, -110}, 120.0f,
+                                  engine::Color::FromHex(0x8A8273), LockedBackground);
+    item->title = AddText(MakeRect(world, "Title", &root->transform, Bottom, {0, 88}, {290, 56}), "", 36.0f,
                           Palette::Ink, true);
-    item->status = AddText(MakeRect(world, "Status", &root->transform, Bottom, {0, 42}, {280, 50}), "", 32.0f,
+    item->status = AddText(MakeRect(world, "Status", &root->transform, Bottom, {0, 40}, {290, 46}), "", 30.0f,
                            Palette::InkSoft);
     item->lockedBorderColor = LockedBorder;
     item->lockedBackgroundColor = LockedBackground;
@@ -218,22 +236,23 @@ class StoreWindow : public engine::Behaviour<StoreWindow> {
                 face->color = can ? Palette::Accent : Palette::Track;
         }
         if (engine::Text* t = rouletteLabel.Get())
-            t->text = spinning ? "Spinning..." : s->IsStoreUnlocked() ? "Every skin is yours"
-                                                                        : "Random skin  " + Coins(s->roulettePrice);
+            t->text = spinning               ? "Spinning..."
+                      : s->IsStoreUnlocked() ? "Every skin is yours"
+                                             : "Random skin  " + Coins(s->roulettePrice);
         if (offered) {
             const long long price = offered->Price();
             const bool forSale = price > 0;
             const bool can = forSale && Store::CanAfford(coins, price) && !spinning;
             if (engine::Text* t = purchasePrice.Get())
                 t->text = !forSale ? "Not for sale: win it in the roulette or fill the unlock bar"
-                                   : can ? Coins(price)
-                                         : Coins(price) + ": " + Coins(price - std::max(coins, 0LL)) + " more to go";
+                          : can    ? Coins(price)
+                                : Coins(price) + " (you have " + std::to_string(std::max(coins, 0LL)) + ")";
             if (engine::Button* b = buy.Get()) {
                 b->interactable = can;
                 if (engine::Image* face = dynamic_cast<engine::Image*>(b->targetGraphic.Get()))
                     face->color = can ? Palette::Accent : Palette::Track;
             }
-            if (engine::Text* t = buyLabel.Get()) t->text = can ? "Buy" : "Win levels for coins";
+            if (engine::Text* t = buyLabel.Get()) t->text = can ? "Buy" : "Not enough coins";
         }
     }
 };
@@ -251,24 +270,28 @@ Store* CreateStoreWindow(engine::World& world, const StoreCatalogue& catalogue) 
     AddRoundedImage(balanceRect, Palette::Gold.WithAlpha(0.25f), false);
     engine::Text* balance = AddText(balanceRect, "0 coins", 42.0f, Palette::Ink, true);
 
-    engine::RectTransform* grid = MakeRect(world, "Items", p, Top, {0, -250}, {3 * CellSize.x + 2 * CellGap, 0});
+    engine::RectTransform* grid =
+        MakeRect(world, "Items", p, Top, {0, -250}, {3 * CellSize.x + 2 * CellGap, 0});
     grid->SetPivot({0.5f, 1.0f});
 
     engine::Button* roulette = MakeButton(world, "Roulette", p, Bottom, {0, 250}, {720, 130}, "Random skin");
-    engine::Button* close = MakeButton(world, "Close", p, Bottom, {0, 95}, {420, 120}, "Close", Palette::Calm);
+    engine::Button* close =
+        MakeButton(world, "Close", p, Bottom, {0, 95}, {420, 120}, "Close", Palette::Calm);
 
-    // The purchase card over the grid.
-    engine::RectTransform* purchase = MakeStretch(world, "Purchase", p);
-    AddRoundedImage(purchase, Palette::Ink.WithAlpha(0.55f));
+    // The purchase card over the whole window.
+    engine::RectTransform* purchase = MakeStretch(world, "Purchase", &window->transform());
+    AddImage(purchase, Palette::Ink.WithAlpha(0.5f));
     engine::RectTransform* offer = AddCard(world, &purchase->transform(), "Offer", {760, 820});
     IconParts offerIcon = AddIcon(world, &offer->transform(), "Icon", {0, -200}, 300.0f, false);
     engine::Text* offerTitle =
-        AddText(MakeRect(world, "Title", &offer->transform(), Top, {0, -420}, {700, 90}), "", 64.0f, Palette::Ink, true);
-    engine::Text* offerPrice = AddText(MakeRect(world, "Price", &offer->transform(), Top, {0, -510}, {700, 90}), "",
-                                       40.0f, Palette::InkSoft);
+        AddText(MakeRect(world, "Title", &offer->transform(), Top, {0, -420}, {700, 90}), "", 64.0f,
+                Palette::Ink, true);
+    engine::Text* offerPrice =
+        AddText(MakeRect(world, "Price", &offer->transform(), Top, {0, -510}, {700, 90}), "", 40.0f,
+                Palette::InkSoft);
     engine::Button* buy = MakeButton(world, "Buy", &offer->transform(), Bottom, {0, 200}, {560, 120}, "Buy");
-    engine::Button* cancel = MakeButton(world, "Cancel", &offer->transform(), Bottom, {0, 65}, {360, 100}, "Not now",
-                                        Palette::Cream, Palette::Ink);
+    engine::Button* cancel = MakeButton(world, "Cancel", &offer->transform(), Bottom, {0, 65}, {360, 100},
+                                        "Not now", Palette::Cream, Palette::Ink);
     purchase->gameObject()->SetActive(false);
 
     // The store reads its statuses when it is created, so its fields are filled first.
@@ -341,7 +364,8 @@ class FillingIcon : public engine::Behaviour<FillingIcon> {
         if (!i) return;
         for (std::size_t k = 0; k < tiles.size() && k < spans.size(); ++k)
             if (engine::Image* t = tiles[k].Get())
-                t->SetFillAmount(std::clamp((i->FillAmount() - spans[k].x) / (spans[k].y - spans[k].x), 0.0f, 1.0f));
+                t->SetFillAmount(
+                    std::clamp((i->FillAmount() - spans[k].x) / (spans[k].y - spans[k].x), 0.0f, 1.0f));
     }
 };
 
@@ -402,8 +426,8 @@ UnlockManager* CreateUnlockWindow(engine::World& world) {
     }
 
     engine::Button* claim = MakeButton(world, "Claim", p, Bottom, {0, 160}, {560, 110}, "Claim");
-    engine::Button* refuse =
-        MakeButton(world, "NoThanks", p, Bottom, {0, 50}, {360, 80}, "No thanks", Palette::Cream, Palette::Ink);
+    engine::Button* refuse = MakeButton(world, "NoThanks", p, Bottom, {0, 50}, {360, 80}, "No thanks",
+                                        Palette::Cream, Palette::Ink);
     auto* claimAnimator = claim->gameObject()->AddComponent<engine::Animator>();
     auto* refuseAnimator = refuse->gameObject()->AddComponent<engine::Animator>();
     claim->gameObject()->SetActive(false);
@@ -426,7 +450,8 @@ UnlockManager* CreateUnlockWindow(engine::World& world) {
     // The next showing starts with the bar back and the buttons hidden.
     unlock->onWindowOpen.AddListener(unlock, std::function<void(UnlockManager&)>([](UnlockManager& u) {
                                          if (engine::Animator* a = u.progressBar.Get()) a->Play("Idle");
-                                         if (engine::Animator* a = u.buttonSelect.Get()) a->gameObject()->SetActive(false);
+                                         if (engine::Animator* a = u.buttonSelect.Get())
+                                             a->gameObject()->SetActive(false);
                                          if (engine::Animator* a = u.buttonNoThanks.Get())
                                              a->gameObject()->SetActive(false);
                                      }));
