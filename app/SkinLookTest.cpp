@@ -93,6 +93,8 @@ TEST(SkinLook, EverySkinDressesTheBoardItsNumbersAndTheBackground) {
         EXPECT_LT(Distance(beside, entry.look->background), 0.04f);
         session.reset();
     }
+    // The store the last session used lets go of its file before the folder goes.
+    engine::PreferenceStore::Current().OpenInMemory();
     fs::remove_all(folder);
 }
 

@@ -27,11 +27,16 @@ bool SameColour(engine::Color a, engine::Color b) {
     return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
 }
 
-// Whether a UI element is drawn straight on the background: no card or face behind it.
-bool OnBackground(const engine::GameObject& o) {
+// The screens that lie straight on the board's background: the HUD and the start screen. Their
+// own cards and buttons keep their colours.
+bool OnBackground(const engine::GameObject& o, bool ownImageCounts) {
+    const engine::Transform* root = &o.transform;
+    while (root->Parent()) root = root->Parent();
+    const std::string& screen = root->gameObject()->name;
+    if (screen != "HUD" && screen != "Start Screen") return false;
     for (const engine::Transform* t = &o.transform; t; t = t->Parent()) {
         const engine::Image* image = t->gameObject()->GetComponent<engine::Image>();
-        if (image && image->color.a > 0.6f && t->gameObject() != &o) return false;
+        if (image && image->color.a > 0.6f && (ownImageCounts || t->gameObject() != &o)) return false;
     }
     return true;
 }
@@ -40,11 +45,11 @@ bool OnBackground(const engine::GameObject& o) {
 // dark skin keeps them readable.
 void ApplyInk(engine::World& world, engine::Color from, const SkinLook& look) {
     for (engine::Text* text : world.FindObjectsOfType<engine::Text>(true))
-        if (SameColour(text->color, from) && OnBackground(*text->gameObject()))
+        if (SameColour(text->color, from) && OnBackground(*text->gameObject(), true))
             text->color = look.backgroundInk.WithAlpha(text->color.a);
     for (engine::Button* button : world.FindObjectsOfType<engine::Button>(true)) {
         auto* face = dynamic_cast<engine::Image*>(button->targetGraphic.Get());
-        if (!face || !SameColour(face->color, from) || !OnBackground(*button->gameObject())) continue;
+        if (!face || !SameColour(face->color, from) || !OnBackground(*button->gameObject(), false)) continue;
         face->color = look.backgroundInk.WithAlpha(face->color.a);
         for (engine::Text* label : button->gameObject()->GetComponentsInChildren<engine::Text>(true))
             label->color = look.background.WithAlpha(label->color.a);

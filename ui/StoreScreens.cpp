@@ -358,6 +358,8 @@ class FillingIcon : public engine::Behaviour<FillingIcon> {
     // Each small tile's bottom and top as fractions of the icon's height.
     std::vector<engine::Ref<engine::Image>> tiles;
     std::vector<Vec2> spans;
+    // The numbers show once their tile has filled.
+    std::vector<engine::Ref<engine::Text>> numbers;
 
     void LateUpdate() override {
         const engine::Image* i = icon.Get();
@@ -366,6 +368,9 @@ class FillingIcon : public engine::Behaviour<FillingIcon> {
             if (engine::Image* t = tiles[k].Get())
                 t->SetFillAmount(
                     std::clamp((i->FillAmount() - spans[k].x) / (spans[k].y - spans[k].x), 0.0f, 1.0f));
+        for (std::size_t k = 0; k < numbers.size() && k < tiles.size(); ++k)
+            if (engine::Text* n = numbers[k].Get(); n && tiles[k].Get())
+                n->color.a = tiles[k].Get()->FillAmount() >= 1.0f ? 1.0f : 0.0f;
     }
 };
 
@@ -400,6 +405,7 @@ UnlockManager* CreateUnlockWindow(engine::World& world) {
     for (std::size_t k = 0; k < icon.tiles.size(); ++k) {
         fillUp(icon.tiles[k].Get());
         filling->tiles.push_back(icon.tiles[k]);
+        filling->numbers.push_back(icon.numbers[k]);
         // Tile centres sit 0.23 of the size from the middle and are 0.4 of it tall.
         const float centre = 0.5f + (k < 2 ? 0.23f : -0.23f);
         filling->spans.push_back({centre - 0.2f, centre + 0.2f});
