@@ -49,6 +49,10 @@ TEST(SkinLook, EverySkinDressesTheBoardItsNumbersAndTheBackground) {
             engine::PreferenceStore store(prefs);
             store.SetInt("First Time", 1);
             store.SetInt("Level", 1);
+            // Consent settled on an earlier run, so that nothing covers the board.
+            store.SetInt("EEA Check", 1);
+            store.SetInt("Adult", 1);
+            store.SetInt("Use Data", 1);
             for (const StoreEntry& other : catalogue->entries)
                 store.SetString(PreferenceKeys::StoreItemStatus(other.item->Name()), "unlocked");
             store.SetString(PreferenceKeys::StoreSelected, entry.item->Name());
