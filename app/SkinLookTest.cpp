@@ -1,5 +1,5 @@
 // Every skin of the store on the same board in a real window: the tiles of every number, the
-// numbers' ink and the background are drawn in the skin's colours. The pictures are left in the
+// numbers' ink and the block field are drawn in the skin's colours. The pictures are left in the
 // build folder for a person to look at: skin-<name>.png.
 #include <gtest/gtest.h>
 
@@ -92,9 +92,18 @@ TEST(SkinLook, EverySkinDressesTheBoardItsNumbersAndTheBackground) {
             ++tiles;
         }
         EXPECT_EQ(tiles, 11);
-        // Beside the board, where only the background shows.
-        const Pixel beside = at({-4.5f, 0.0f, -2.5f});
-        EXPECT_LT(Distance(beside, entry.look->background), 0.04f);
+        // Beside the board the block field shows, in the skin's own colour where it has one (lit,
+        // so nearer to its own colour than to any other skin's).
+        if (entry.look->ownBackdrop) {
+            const Pixel beside = at({-4.5f, 0.0f, -2.5f});
+            for (const StoreEntry& other : catalogue->entries) {
+                if (!other.look->ownBackdrop || other.item == entry.item) continue;
+                const engine::Color a = entry.look->blocks, b = other.look->blocks;
+                if (Distance({a.r, a.g, a.b}, b) < 0.08f) continue;  // too alike to tell under light
+                EXPECT_LT(Distance(beside, entry.look->blocks), Distance(beside, other.look->blocks))
+                    << other.item->Name();
+            }
+        }
         session.reset();
     }
     // The store the last session used lets go of its file before the folder goes.

@@ -106,7 +106,16 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
         content->store ? content->store : StoreCatalogue::BuiltIn();
     Store* store = ui::CreateStoreWindow(world, *catalogue);
 
-    BoardScene board = CreateBoardScene(world, content->tileColours);
+    // A skin with a backdrop of its own replaces the zones for this scene; Classic keeps them.
+    std::shared_ptr<const ZoningData> zones;
+    if (const std::shared_ptr<const SkinLook> look = catalogue->LookOf(store->CurrentItem());
+        look && look->ownBackdrop) {
+        auto own = std::make_shared<ZoningData>();
+        own->baseMaterial = engine::Material::Create("Skin Base", look->ground);
+        own->zones.push_back({engine::Material::Create("Skin Blocks", look->blocks), look->ground});
+        zones = std::move(own);
+    }
+    BoardScene board = CreateBoardScene(world, content->tileColours, zones);
     CreateCameraRig(world);
 
     // The catalogue: only the board of the level played is built, when the controller asks for it.

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "store/Store.h"
+#include "ui/UIBuild.h"
 
 namespace crease {
 
@@ -44,9 +45,16 @@ bool OnBackground(const engine::GameObject& o, bool ownImageCounts) {
 // The screens' texts and dark buttons that sit straight on the background follow its ink, so a
 // dark skin keeps them readable.
 void ApplyInk(engine::World& world, engine::Color from, const SkinLook& look) {
-    for (engine::Text* text : world.FindObjectsOfType<engine::Text>(true))
-        if (SameColour(text->color, from) && OnBackground(*text->gameObject(), true))
+    // Secondary lines keep their step back from the main ink.
+    const engine::Color fromSoft = ui::Palette::InkSoft;
+    const engine::Color soft = engine::Color::Lerp(look.backgroundInk, look.background, 0.3f);
+    for (engine::Text* text : world.FindObjectsOfType<engine::Text>(true)) {
+        if (!OnBackground(*text->gameObject(), true)) continue;
+        if (SameColour(text->color, from))
             text->color = look.backgroundInk.WithAlpha(text->color.a);
+        else if (SameColour(text->color, fromSoft) && !SameColour(from, fromSoft))
+            text->color = soft.WithAlpha(text->color.a);
+    }
     for (engine::Button* button : world.FindObjectsOfType<engine::Button>(true)) {
         auto* face = dynamic_cast<engine::Image*>(button->targetGraphic.Get());
         if (!face || !SameColour(face->color, from) || !OnBackground(*button->gameObject(), false)) continue;

@@ -144,10 +144,15 @@ bool ParseSkin(std::string_view text, const std::string& name, StoreEntry& entry
     if (!ReadColour(root, "lightInk", look->lightInk, name, error) ||
         !ReadColour(root, "darkInk", look->darkInk, name, error) ||
         !ReadColour(root, "background", look->background, name, error) ||
-        !ReadColour(root, "blocks", look->blocks, name, error) ||
-        !ReadColour(root, "ground", look->ground, name, error) ||
         !ReadColour(root, "backgroundInk", look->backgroundInk, name, error))
         return false;
+    // The backdrop's two colours come together or not at all.
+    if (root.contains("blocks") || root.contains("ground")) {
+        if (!ReadColour(root, "blocks", look->blocks, name, error) ||
+            !ReadColour(root, "ground", look->ground, name, error))
+            return false;
+        look->ownBackdrop = true;
+    }
     if (auto o = root.find("order"); o != root.end()) {
         const std::string order = o->is_string() ? o->get<std::string>() : "";
         if (order == "darker")

@@ -35,6 +35,9 @@ struct SkinLook {
     engine::Color blocks = engine::Color::FromHex(0xE4DDD0);
     engine::Color ground = engine::Color::FromHex(0xD8CFBF);
     engine::Color backgroundInk = engine::Color::FromHex(0x1B1F2E);
+    // Whether the skin gives the block field and the ground its own colours; without them the
+    // backdrop's zones stand, changing with the level as authored.
+    bool ownBackdrop = false;
     SkinOrder order = SkinOrder::Darker;
     // Needed on every tile: 4.5:1, or 7:1 for a high-contrast skin.
     float minimumContrast = 4.5f;
