@@ -197,13 +197,12 @@ StartScreen CreateStartScreen(engine::World& world) {
     play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
     landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
 
-    // The skin store, on the other side of Play from the level select.
+    // The skin store, under the coin counter: coins are what buys skins.
     engine::Button* store =
-        MakeButton(world, "Store", bottom, Bottom, {-390, 320}, {220, 160}, "Skins", Palette::Calm);
-    store->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
+        MakeButton(world, "Store", top, Top, {-420, -235}, {170, 90}, "Skins", Palette::Calm);
+    store->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 36.0f;
     auto* openStore = store->gameObject()->AddComponent<ControlButton>();
     store->onClick.AddListener(openStore, &ControlButton::OpenStore);
-    landscapeAt(store->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -360});
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
     // When the round starts the veil fades while the title and the play button slide away.
