@@ -125,7 +125,8 @@ TEST(ScriptWithASession, EveryLineButScreenshotsGoesToTheSessionAndItsFramesToTh
     EXPECT_EQ(step.kind, FrameStep::Kind::Quit);
     EXPECT_EQ(out.str(),
               "board 2: -0.5,0=2 0.5,0=2\nboard 1: 0.5,0=4\n"
-              "state level=1 coins=0 swipes=1 history=2 folding=0 folds=1 par=0 stars=0 mode=puzzle\n");
+              "state level=1 coins=0 swipes=1 history=2 folding=0 folds=1 par=0 stars=0 skin=classic "
+              "mode=puzzle\n");
     EXPECT_EQ(host.World().time.frameCount, host.Frames());
     ASSERT_EQ(host.shots, std::vector<std::string>{"a.png"});
     EXPECT_TRUE(host.lastFrameCapturedAtShot[0]) << "the picture is of the frame the window showed";
@@ -204,11 +205,13 @@ TEST_F(WindowScript, PlaysAsHeadlessAndWritesTheScreenshot) {
     ScriptInterpreter interpreter(lines, driver);
     EXPECT_EQ(session->Run(interpreter), 0);
 
-    EXPECT_EQ(out.str(),
-              "board 2: -0.5,0=2 0.5,0=2\n"
-              "state level=1 coins=0 swipes=0 history=1 folding=1 folds=0 par=0 stars=0 mode=puzzle\n"
-              "board 1: 0.5,0=4\n"
-              "state level=1 coins=0 swipes=1 history=2 folding=0 folds=1 par=0 stars=0 mode=puzzle\n");
+    EXPECT_EQ(
+        out.str(),
+        "board 2: -0.5,0=2 0.5,0=2\n"
+        "state level=1 coins=0 swipes=0 history=1 folding=1 folds=0 par=0 stars=0 skin=classic mode=puzzle\n"
+        "board 1: 0.5,0=4\n"
+        "state level=1 coins=0 swipes=1 history=2 folding=0 folds=1 par=0 stars=0 skin=classic "
+        "mode=puzzle\n");
     EXPECT_EQ(out.str(), headless);
     EXPECT_EQ(interpreter.Errors(), 0) << err.str();
     int w = 0, h = 0, n = 0;
@@ -256,7 +259,7 @@ TEST_F(ScriptProgram, RunsTheDriversCommandsWithItsOptionsAndOutputRules) {
               0)
         << err;
     EXPECT_EQ(out.rfind("board 1: -0.5,0=4\nstate level=1 coins=0 swipes=1 history=2 folding=0 folds=1 par=0 "
-                        "stars=0 mode=puzzle\npref ",
+                        "stars=0 skin=classic mode=puzzle\npref ",
                         0),
               0u)
         << out;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "flow/GameSettingsFile.h"
 #include "flow/LevelCatalogueFile.h"
+#include "store/StoreCatalogue.h"
 
 namespace crease {
 
@@ -83,6 +84,7 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
     content->privacy = privacy.data;
 
     content->tileColours = TileColorData::Load(TileColorData::DefaultPath());
+    content->store = StoreCatalogue::Load(engine::AssetLocator::Path(StoreCatalogue::DefaultFile));
     content->click = LoadClip("click", engine::GeneratedSound::Click);
     content->levelComplete = LoadClip("levelComplete", engine::GeneratedSound::LevelComplete);
     content->gameOver = LoadClip("gameOver", engine::GeneratedSound::GameOver);

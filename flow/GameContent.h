@@ -20,6 +20,7 @@
 namespace crease {
 
 class TileColorData;
+struct StoreCatalogue;
 
 // One level of the catalogue: its parsed board, or the problem that keeps it from being played.
 struct LevelSource {
@@ -38,6 +39,8 @@ struct GameContent {
     int indexOfFirstLevelInLoop = 0;
     std::vector<LevelSource> levels;
     std::shared_ptr<TileColorData> tileColours;
+    // The skin store's items and their looks; none gives the built-in Classic alone.
+    std::shared_ptr<const StoreCatalogue> store;
     engine::AudioClipPtr click;
     engine::AudioClipPtr levelComplete;
     engine::AudioClipPtr gameOver;

@@ -173,6 +173,7 @@ engine::Routine GameController::LevelCompleteRoutine() {
         if (GameMenu* hud = GameMenu::Instance.Get()) hud->Hide();
     co_await engine::Wait::Seconds(
         UsableDelay(settingsData->levelCompleteRestartDelay, GameSettingsData{}.levelCompleteRestartDelay));
+    if (restartHolds > 0) co_await engine::Wait::While([this] { return restartHolds > 0; });
     Restart();
 }
 

@@ -74,6 +74,13 @@ class GameController : public engine::Behaviour<GameController> {
     void InstantiateWithDelay(engine::Ref<engine::GameObject> prefab, float delay);
     engine::Routine InstantiateWithDelayCoroutine(engine::Ref<engine::GameObject> prefab, float delay);
     void LoadLevel();
+    // A window that must be seen through before the next level (the progressive unlock) holds the
+    // level-complete restart until it releases it; the restart then follows at once.
+    void HoldLevelCompleteRestart() { ++restartHolds; }
+    void ReleaseLevelCompleteRestart() {
+        if (restartHolds > 0) --restartHolds;
+    }
+    int restartHolds = 0;
 
     // --- the settings screen, toggles and outside links ---
     void ShowPrivacySettings();

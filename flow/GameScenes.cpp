@@ -22,7 +22,13 @@
 #include "runner/RunnerScene.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
+#include "store/SkinHandler.h"
+#include "store/Store.h"
+#include "store/StoreCatalogue.h"
+#include "store/UnlockAfterWin.h"
+#include "store/UnlockManager.h"
 #include "ui/Screens.h"
+#include "ui/StoreScreens.h"
 
 namespace crease {
 
@@ -56,13 +62,61 @@ void BuildStartupScene(engine::World& world, const std::shared_ptr<const GameCon
     world.CreateObject("InitializationManager")->AddComponent<InitializationManager>();
 }
 
+namespace {
+
+// "Board Skin": one skin child per store item, each recolouring the board's shared tile materials
+// with its look; the selected item's child is shown when the handler is enabled, and again at once
+// whenever the store's selection changes.
+void CreateBoardSkins(engine::World& world, const StoreCatalogue& catalogue,
+                      const std::shared_ptr<TileColorData>& palette, Store* store) {
+    world.CreateObject("MaterialHandler")->AddComponent<MaterialHandler>();
+    engine::GameObject* root = world.CreateObject("Board Skin");
+    // Enabled once its skins are in place: enabling is when it shows the selected one.
+    root->SetActive(false);
+    for (const StoreEntry& entry : catalogue.entries) {
+        engine::GameObject* child = world.CreateObject("Skin " + entry.item->Name(), &root->transform);
+        auto* skin = child->AddComponent<SkinData>();
+        skin->itemData = entry.item;
+        skin->look = entry.look;
+        skin->palette = palette;
+        SkinOption option;
+        for (const engine::Color& c : entry.look->tileColors)
+            option.materials.push_back(engine::Material::Create("Skin " + entry.item->Name(), c));
+        skin->options.push_back(std::move(option));
+    }
+    auto* handler = root->AddComponent<SkinHandler>();
+    handler->UpdateHandler();
+    if (store)
+        store->OnItemSelectedCallback.Add(
+            [ref = engine::Ref<SkinHandler>(handler)](ItemDataPtr item) {
+                if (SkinHandler* h = ref.Get()) h->OnSelectedCallback(std::move(item));
+            },
+            handler);
+    root->SetActive(true);
+}
+
+}  // namespace
+
 void BuildGameScene(engine::World& world, const std::shared_ptr<const GameContent>& content) {
     ScoreManager::LevelKey = PreferenceKeys::Level;
     if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current())
         physics->SetPlane2D(engine::Plane2D::XY);
     world.CreateObject("ScoreManager")->AddComponent<ScoreManager>();
+    // The store first: the skins and the board read its selection when they are made.
+    const std::shared_ptr<const StoreCatalogue> catalogue =
+        content->store ? content->store : StoreCatalogue::BuiltIn();
+    Store* store = ui::CreateStoreWindow(world, *catalogue);
 
-    BoardScene board = CreateBoardScene(world, content->tileColours);
+    // A skin with a backdrop of its own replaces the zones for this scene; Classic keeps them.
+    std::shared_ptr<const ZoningData> zones;
+    if (const std::shared_ptr<const SkinLook> look = catalogue->LookOf(store->CurrentItem());
+        look && look->ownBackdrop) {
+        auto own = std::make_shared<ZoningData>();
+        own->baseMaterial = engine::Material::Create("Skin Base", look->ground);
+        own->zones.push_back({engine::Material::Create("Skin Blocks", look->blocks), look->ground});
+        zones = std::move(own);
+    }
+    BoardScene board = CreateBoardScene(world, content->tileColours, zones);
     CreateCameraRig(world);
 
     // The catalogue: only the board of the level played is built, when the controller asks for it.
@@ -109,6 +163,12 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
     }
     if (PlayRecorder::Recording()) world.CreateObject("PlayRecorder")->AddComponent<PlayRecorder>();
     if (LevelWatcher::Watching()) world.CreateObject("LevelWatcher")->AddComponent<LevelWatcher>();
+
+    CreateBoardSkins(world, *catalogue, board.tileColorData, store);
+    UnlockManager* unlock = ui::CreateUnlockWindow(world);
+    auto* afterWin = world.CreateObject("UnlockAfterWin")->AddComponent<UnlockAfterWin>();
+    afterWin->unlock = unlock;
+    afterWin->step = catalogue->unlockStep;
 }
 
 }  // namespace crease

@@ -144,7 +144,10 @@ TEST_F(FlowTest, ErasingProgressDuringPlayKeepsTheCoinsAndTheServicesState) {
     EXPECT_EQ(Prefs().DumpLines(),
               (Lines{"pref \"0.1.0\" int 1", "pref \"Allow Vibration\" int 1", "pref \"Coins\" int 70",
                      "pref \"First Time\" int 1", "pref \"Level\" int 1", "pref \"Sound\" int 1",
-                     "pref \"Vibrate\" int 0"}));
+                     "pref \"Vibrate\" int 0",
+                     // The skin store starts again from its first run too: Classic selected.
+                     "pref \"store.item.status.classic\" text \"selected\"",
+                     "pref \"store.selected\" text \"classic\""}));
     // The settings toggles show what plays.
     ASSERT_TRUE(Click("Settings"));
     Frames(20);

@@ -20,6 +20,7 @@
 #include "flow/PreferenceKeys.h"
 #include "flow/PreferenceText.h"
 #include "flow/ToggleButton.h"
+#include "store/ControlButton.h"
 #include "ui/BoardCoach.h"
 #include "ui/CoinMenu.h"
 #include "ui/ConfettiBurst.h"
@@ -195,6 +196,13 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::Button* play = MakeButton(world, "Play", bottom, Bottom, {0, 320}, {480, 160}, "Play");
     play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
     landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
+
+    // The skin store, under the coin counter: coins are what buys skins.
+    engine::Button* store =
+        MakeButton(world, "Store", top, Top, {-420, -235}, {170, 90}, "Skins", Palette::Calm);
+    store->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 36.0f;
+    auto* openStore = store->gameObject()->AddComponent<ControlButton>();
+    store->onClick.AddListener(openStore, &ControlButton::OpenStore);
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
     // When the round starts the veil fades while the title and the play button slide away.

@@ -29,6 +29,7 @@
 #include "flow/ScoreManager.h"
 #include "runner/RunnerRound.h"
 #include "runner/RunnerScene.h"
+#include "store/Store.h"
 
 namespace crease {
 
@@ -339,17 +340,22 @@ std::string DriverSession::StateLine() {
     if (undo) line += " history=" + std::to_string(undo->listOfPositions.size());
     if (click) line += std::string(" folding=") + (click->folding ? "1" : "0");
     if (undo) line += " folds=" + std::to_string(LevelResults::Folds(undo));
+    std::string skin;
+    if (const Store* store = Store::Get.Get()) {
+        const ItemDataPtr item = store->CurrentItem();
+        skin = " skin=" + (item ? item->Name() : std::string("none"));
+    }
     const RunnerRound* runner = RunnerRound::Instance.Get();
     if (!runner) {
         line += " par=" + std::to_string(LevelResults::ParOfLevel(ScoreManager::Level));
         line += " stars=" + std::to_string(LevelResults::LastStars);
-        return line + " mode=puzzle";
+        return line + skin + " mode=puzzle";
     }
     char figures[96];
     std::snprintf(figures, sizeof figures,
                   " mode=runner\nrunner distance=%.2f speed=%.2f coins=", runner->Distance(),
                   static_cast<double>(runner->Speed()));
-    return line + figures + std::to_string(ScoreManager::Coins());
+    return line + skin + figures + std::to_string(ScoreManager::Coins());
 }
 
 }  // namespace crease

@@ -171,7 +171,8 @@ TEST(DriverQuit, EndsTheRunAndAMalformedOneIsAnErrorThatDoesNot) {
     std::ostringstream out, err;
     EXPECT_EQ(RunHeadless({"--level-file", Fixture("pair.txt")}, in, out, err), 0);
     EXPECT_EQ(out.str(),
-              "state level=1 coins=0 swipes=0 history=1 folding=0 folds=0 par=0 stars=0 mode=puzzle\nboard "
+              "state level=1 coins=0 swipes=0 history=1 folding=0 folds=0 par=0 stars=0 skin=classic "
+              "mode=puzzle\nboard "
               "2: -0.5,0=2 "
               "0.5,0=2\n");
     EXPECT_NE(err.str().find("error: line 2: quit takes no arguments"), std::string::npos) << err.str();

@@ -60,12 +60,12 @@ TEST(HeadlessDriver, PlaysALevelFileAndDumpsTheBoardExactly) {
         "dump state\n",
         {"--level-file", Fixture("pair.txt")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(run.out),
-              (std::vector<std::string>{
-                  "board 2: -0.5,0=2 0.5,0=2",
-                  "state level=1 coins=0 swipes=0 history=1 folding=1 folds=0 par=0 stars=0 mode=puzzle",
-                  "board 1: 0.5,0=4",
-                  "state level=1 coins=0 swipes=1 history=2 folding=0 folds=1 par=0 stars=0 mode=puzzle"}));
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"board 2: -0.5,0=2 0.5,0=2",
+                                                        "state level=1 coins=0 swipes=0 history=1 folding=1 "
+                                                        "folds=0 par=0 stars=0 skin=classic mode=puzzle",
+                                                        "board 1: 0.5,0=4",
+                                                        "state level=1 coins=0 swipes=1 history=2 folding=0 "
+                                                        "folds=1 par=0 stars=0 skin=classic mode=puzzle"}));
     EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
 }
 
@@ -261,8 +261,9 @@ TEST(HeadlessDriver, ReplayingTheSolversSolutionWinsTheLevel) {
     // The win test runs every frame (each call scheduled a second earlier), so the level is complete
     // in the very frame of the last merge, and the level number has moved on.
     EXPECT_EQ(lines[1], "state level=2 coins=0 swipes=" + std::to_string(solution.steps.size()) +
-                            " history=" + std::to_string(solution.steps.size() + 1) + " folding=0 folds=" +
-                            std::to_string(solution.steps.size()) + " par=0 stars=1 mode=puzzle");
+                            " history=" + std::to_string(solution.steps.size() + 1) +
+                            " folding=0 folds=" + std::to_string(solution.steps.size()) +
+                            " par=0 stars=1 skin=classic mode=puzzle");
     EXPECT_EQ(lines.back(), "analytics finish complete=true score=0 level=1") << run.out;
 }
 
