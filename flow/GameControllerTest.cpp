@@ -176,6 +176,8 @@ TEST_F(GameControllerTest, TheSequencesWaitTheAuthoredDelays) {
     settings.levelCompleteRestartDelay = 0.5f;
     settings.autoRestartOnGameOver = false;
     Launch(settings);
+    // The skin unlock's window, which holds the restart while it shows, is the store's own timing.
+    if (engine::GameObject* unlock = World().Find("UnlockAfterWin")) World().Destroy(unlock);
     ASSERT_TRUE(Click("Play"));
     Controller().LevelComplete();
     EXPECT_NEAR(SecondsUntil([&] { return completed.count == 1; }), 1.5f, 0.05f);
