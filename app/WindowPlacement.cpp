@@ -20,7 +20,8 @@ constexpr int Largest = 16384;
 
 WindowPlacement DefaultPlacement(int usableX, int usableY, int usableWidth, int usableHeight) {
     WindowPlacement p;
-    p.height = std::min(TallestDefault, static_cast<int>(std::floor(ShareOfHeight * static_cast<float>(usableHeight))));
+    p.height = std::min(TallestDefault,
+                        static_cast<int>(std::floor(ShareOfHeight * static_cast<float>(usableHeight))));
     p.width = static_cast<int>(std::lround(static_cast<float>(p.height) * 9.0f / 16.0f));
     // A display narrower than a phone's proportions (turned on its side) limits the width instead.
     const int widest = static_cast<int>(std::floor(ShareOfHeight * static_cast<float>(usableWidth)));
@@ -52,7 +53,8 @@ std::optional<WindowPlacement> LoadPlacement(const std::string& path) {
     WindowPlacement p;
     std::string rest;
     if (!(words >> p.x >> p.y >> p.width >> p.height) || (words >> rest)) return std::nullopt;
-    if (p.width < Smallest || p.height < Smallest || p.width > Largest || p.height > Largest) return std::nullopt;
+    if (p.width < Smallest || p.height < Smallest || p.width > Largest || p.height > Largest)
+        return std::nullopt;
     return p;
 }
 

@@ -31,14 +31,16 @@ TEST_P(DefaultWindow, IsAPortraitPhoneThatFitsTheUsableArea) {
     EXPECT_LE(p.y + p.height, 30 + d.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, DefaultWindow,
-                         ::testing::Values(DisplayCase{"Laptop720", 1366, 690}, DisplayCase{"FullHd", 1920, 1050},
-                                           DisplayCase{"Large", 2560, 1400}, DisplayCase{"PortraitMonitor", 1080, 1890},
-                                           DisplayCase{"Narrow", 400, 1000}),
-                         [](const ::testing::TestParamInfo<DisplayCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DefaultWindow,
+    ::testing::Values(DisplayCase{"Laptop720", 1366, 690}, DisplayCase{"FullHd", 1920, 1050},
+                      DisplayCase{"Large", 2560, 1400}, DisplayCase{"PortraitMonitor", 1080, 1890},
+                      DisplayCase{"Narrow", 400, 1000}),
+    [](const ::testing::TestParamInfo<DisplayCase>& p) { return std::string(p.param.name); });
 
 TEST(WindowPlacementFile, RoundTripsAndIgnoresAnythingElse) {
-    const auto dir = std::filesystem::temp_directory_path() / ("crease-placement-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("crease-placement-" + std::to_string(getpid()));
     const std::string path = PlacementPathBeside((dir / "prefs.sqlite").string());
     EXPECT_EQ(path, (dir / "window.txt").string());
     EXPECT_FALSE(LoadPlacement(path).has_value()) << "no file yet";
