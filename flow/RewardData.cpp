@@ -26,8 +26,10 @@ RewardDataLoad ParseRewardData(std::string_view text, std::string_view nameForEr
     RewardData scratch;
     // Whole numbers of coins and folds, none negative: a negative award would take coins away.
     const std::pair<const char*, int RewardData::*> wholes[] = {
-        {"coinsAtPar", &RewardData::coinsAtPar},     {"coinsNearPar", &RewardData::coinsNearPar},
-        {"coinsForWin", &RewardData::coinsForWin},   {"nearParFolds", &RewardData::nearParFolds},
+        {"coinsAtPar", &RewardData::coinsAtPar},
+        {"coinsNearPar", &RewardData::coinsNearPar},
+        {"coinsForWin", &RewardData::coinsForWin},
+        {"nearParFolds", &RewardData::nearParFolds},
         {"bossLevelInterval", &RewardData::bossLevelInterval}};
     for (auto it = root.begin(); it != root.end(); ++it) {
         bool known = false;

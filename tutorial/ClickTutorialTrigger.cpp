@@ -52,7 +52,8 @@ bool ClickTutorialTrigger::OnMouseUpOverCollider() const {
     if (!camera) camera = engine::Camera::Main();
     if (!camera) return false;
     engine::RaycastHitInfo hit;
-    if (!engine::Physics::Raycast(camera->ScreenPointToRay(engine::Input::MousePosition()), hit)) return false;
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay(engine::Input::MousePosition()), hit))
+        return false;
     return hit.collider && hit.collider->gameObject()->name == gameObject()->name;
 }
 

@@ -14,10 +14,17 @@ void FoldWatcher::LateUpdate() {
     const Click* click = world().FindObjectOfType<Click>();
     if (!click) return;
     if (seenFolds_ < 0) seenFolds_ = click->numOfSwipes;
+    // The board keeps the number of the group it folds (or folded last).
+    const bool matches = number == 0 || click->selectedTileNum == number;
+    // A fold under way cannot be stopped, so it counts from its first frame: a hand shown over a
+    // board that is already folding would point at tiles about to go.
+    if (click->folding && !click->invalidFold && matches) {
+        world().Destroy(gameObject());
+        return;
+    }
     if (click->numOfSwipes == seenFolds_) return;
     seenFolds_ = click->numOfSwipes;
-    // The board keeps the number of the group it folded last.
-    if (number == 0 || click->selectedTileNum == number) world().Destroy(gameObject());
+    if (matches) world().Destroy(gameObject());
 }
 
 }  // namespace crease

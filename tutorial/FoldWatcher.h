@@ -1,6 +1,7 @@
 // Stands for "the player folded a group of this number" in a tutorial: it removes its own object
-// when such a fold completes, so that a DestroyTutorialTrigger on the same object completes. An
-// undo, which also rebuilds the board, is no fold and is not mistaken for one.
+// when such a fold starts turning (a fold, unlike a refusal, always completes), so that a
+// DestroyTutorialTrigger on the same object completes. An undo, which also rebuilds the board, is no fold and
+// is not mistaken for one.
 #pragma once
 
 #include "engine/core/Behaviour.h"

@@ -41,7 +41,8 @@ float Number(const Json& object, const char* key, const std::string& place, floa
     }
     if (!it->is_number()) throw Bad{place + ": \"" + std::string(key) + "\" must be a number"};
     const double v = it->get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > 1e6) throw Bad{place + ": \"" + std::string(key) + "\" is out of range"};
+    if (!std::isfinite(v) || std::fabs(v) > 1e6)
+        throw Bad{place + ": \"" + std::string(key) + "\" is out of range"};
     return static_cast<float>(v);
 }
 
@@ -127,13 +128,14 @@ int ReadStrength(const Json& object, const std::string& place) {
 int ReadClick(const Json& object, const std::string& place) {
     auto it = object.find("click");
     if (it == object.end()) return static_cast<int>(ClickTutorialTrigger::ClickType::MouseDown);
-    static const char* names[] = {"MouseDown",  "MouseDownAndUp", "MouseUpAnywhere",
-                                  "MouseUpOverCollider", "MouseEnter", "Hold"};
+    static const char* names[] = {"MouseDown",           "MouseDownAndUp", "MouseUpAnywhere",
+                                  "MouseUpOverCollider", "MouseEnter",     "Hold"};
     if (it->is_string())
         for (int i = 0; i < 6; ++i)
             if (it->get<std::string>() == names[i]) return i;
-    throw Bad{place + ": \"click\" must name a pointer action (MouseDown, MouseDownAndUp, MouseUpAnywhere, "
-                      "MouseUpOverCollider, MouseEnter, Hold)"};
+    throw Bad{place +
+              ": \"click\" must name a pointer action (MouseDown, MouseDownAndUp, MouseUpAnywhere, "
+              "MouseUpOverCollider, MouseEnter, Hold)"};
 }
 
 TutorialCallData ReadCall(const Json& j, const std::string& place, const std::set<std::string>& triggers) {
@@ -179,7 +181,8 @@ TutorialScriptData ReadScript(const Json& j, const std::string& place) {
             if (!t.is_object()) throw Bad{at + ": a trigger must be an object"};
             TutorialTriggerData trigger;
             trigger.name = Text(t, "name", at);
-            if (!names.insert(trigger.name).second) throw Bad{at + ": a second trigger named \"" + trigger.name + "\""};
+            if (!names.insert(trigger.name).second)
+                throw Bad{at + ": a second trigger named \"" + trigger.name + "\""};
             trigger.kind = Text(t, "kind", at);
             if (trigger.kind == "Fold") {
                 trigger.number = Whole(t, "number", at, 0, false);
@@ -241,7 +244,8 @@ TutorialDataLoad ParseTutorialData(std::string_view text, std::string_view nameF
         for (std::size_t i = 0; i < list.size(); ++i) {
             TutorialScriptData script = ReadScript(list[i], "tutorials[" + std::to_string(i) + "]");
             if (!ids.insert(script.id).second)
-                throw Bad{"tutorials[" + std::to_string(i) + "]: a second tutorial with the id \"" + script.id + "\""};
+                throw Bad{"tutorials[" + std::to_string(i) + "]: a second tutorial with the id \"" +
+                          script.id + "\""};
             if (!levels.insert(script.level).second)
                 throw Bad{"tutorials[" + std::to_string(i) + "]: a second tutorial for level " +
                           std::to_string(script.level)};

@@ -85,8 +85,8 @@ void TutorialDirector::Build(const TutorialScriptData& script) {
         } else if (t.kind == "Tile") {
             engine::Transform* tile = TileAt(t.x, t.z);
             if (!tile) {
-                engine::Log::Warning("Tutorial \"" + script.id + "\": no tile at " + std::to_string(t.x) + ", " +
-                                     std::to_string(t.z) + " for the trigger \"" + t.name + "\"");
+                engine::Log::Warning("Tutorial \"" + script.id + "\": no tile at " + std::to_string(t.x) +
+                                     ", " + std::to_string(t.z) + " for the trigger \"" + t.name + "\"");
                 continue;
             }
             auto* click = tile->gameObject()->AddComponent<ClickTutorialTrigger>();
@@ -117,8 +117,8 @@ void TutorialDirector::Build(const TutorialScriptData& script) {
                          }));
         m->tutorialEvents.push_back(std::move(hook));
     }
-    m->onFinishedEvent.AddListener(this, std::function<void(TutorialDirector&)>(
-                                             [](TutorialDirector& d) { d.Finish("finished"); }));
+    m->onFinishedEvent.AddListener(
+        this, std::function<void(TutorialDirector&)>([](TutorialDirector& d) { d.Finish("finished"); }));
     manager = m;
     built_ = true;
 }
@@ -179,7 +179,8 @@ void TutorialDirector::RunCall(const TutorialCallData& call) {
 void TutorialDirector::GotIt() {
     TutorialManager* m = manager.Get();
     if (!m) return;
-    if (auto* trigger = dynamic_cast<ClickTutorialTrigger*>(m->currentTutorialTrigger.Get())) trigger->Complete();
+    if (auto* trigger = dynamic_cast<ClickTutorialTrigger*>(m->currentTutorialTrigger.Get()))
+        trigger->Complete();
 }
 
 void TutorialDirector::Skip() {

@@ -107,8 +107,9 @@ void TutorialManager::TutorialTriggerComplete() {
 void TutorialManager::TriggerAbandoned() {
     TutorialTrigger* trigger = currentTutorialTrigger.Get();
     const std::string name = trigger ? trigger->gameObject()->name : std::string("?");
-    engine::Log::Warning("TutorialManager: the trigger on \"" + name + "\" was destroyed before it completed; step " +
-                         std::to_string(eventIndex) + " is skipped");
+    engine::Log::Warning("TutorialManager: the trigger on \"" + name +
+                         "\" was destroyed before it completed; step " + std::to_string(eventIndex) +
+                         " is skipped");
     if (trigger) {
         trigger->onCompleteEvent.RemoveListeners(this);
         trigger->onAbandonedEvent.RemoveListeners(this);

@@ -58,8 +58,8 @@ void AddFeedbackLife(engine::GameObject* root, const std::string& path, float st
 
 // A template text on a pill of paper, so that it reads over the board and the cream alike: the
 // text sits on the pill's own object, so that a text placed at a screen point takes its pill along.
-engine::GameObject* MakeFeedbackTemplate(engine::World& world, const std::string& name, Vec2 anchor, Vec2 size,
-                                         float fontSize, engine::Color ink, float stay) {
+engine::GameObject* MakeFeedbackTemplate(engine::World& world, const std::string& name, Vec2 anchor,
+                                         Vec2 size, float fontSize, engine::Color ink, float stay) {
     engine::GameObject* root = world.CreateTemplate(name);
     engine::RectTransform* rootRect = root->AddComponent<engine::RectTransform>();
     rootRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
@@ -89,7 +89,8 @@ engine::GameObject* CreateCoinPopUpTemplate(engine::World& world) {
     engine::RectTransform* panel = MakeRect(world, "Panel", root, {0.5f, 0.0f}, {0, 380}, {420, 150});
     AddRoundedImage(panel, Palette::Paper, false);
     MakeCoinImage(world, "Icon", &panel->transform(), {0.0f, 0.5f}, {90, 0}, 96);
-    engine::RectTransform* amount = MakeRect(world, "Amount", &panel->transform(), {0.0f, 0.5f}, {265, 0}, {240, 120});
+    engine::RectTransform* amount =
+        MakeRect(world, "Amount", &panel->transform(), {0.0f, 0.5f}, {265, 0}, {240, 120});
     engine::Text* amountText = AddText(amount, "+0", 84.0f, Palette::Ink, true);
     amountText->alignment = engine::TextAnchor::MiddleLeft;
 
@@ -136,7 +137,8 @@ UIFeedback* CreateFeedback(engine::World& world) {
         MakeFeedbackTemplate(world, "Great Text", praiseAt, {620, 180}, 110.0f, Palette::Calm, 1.7f);
     feedback->perfectReinforcementTextPrefab =
         MakeFeedbackTemplate(world, "Perfect Text", praiseAt, {760, 190}, 116.0f, Palette::Accent, 1.8f);
-    feedback->popUpTextPrefab = MakeFeedbackTemplate(world, "Pop-up Text", Centre, {460, 110}, 60.0f, Palette::Ink, 1.1f);
+    feedback->popUpTextPrefab =
+        MakeFeedbackTemplate(world, "Pop-up Text", Centre, {460, 110}, 60.0f, Palette::Ink, 1.1f);
     feedback->coinTransactionPrefab =
         MakeFeedbackTemplate(world, "Coin Transaction", Centre, {200, 90}, 54.0f, Palette::Ink, 0.9f);
     // Gains and losses in the palette's green and red, dark enough to read on the paper pill.
@@ -155,11 +157,12 @@ TutorialMenu* CreateTutorialOverlay(engine::World& world) {
     // The card: one line above the bottom band, with Skip on its right and GotIt under it.
     engine::RectTransform* card = MakeRect(world, "Card", root, Bottom, {0, 380}, {1000, 170});
     AddRoundedImage(card, Palette::Paper.WithAlpha(0.96f), false);
-    engine::RectTransform* line = MakeRect(world, "Message", &card->transform(), {0.0f, 0.5f}, {395, 0}, {740, 150});
+    engine::RectTransform* line =
+        MakeRect(world, "Message", &card->transform(), {0.0f, 0.5f}, {395, 0}, {740, 150});
     engine::Text* message = AddText(line, "", 42.0f, Palette::Ink);
     message->alignment = engine::TextAnchor::MiddleLeft;
-    engine::Button* skip = MakeButton(world, "SkipTutorial", &card->transform(), {1.0f, 0.5f}, {-105, 0}, {170, 90},
-                                      "Skip", Palette::Cream, Palette::InkSoft);
+    engine::Button* skip = MakeButton(world, "SkipTutorial", &card->transform(), {1.0f, 0.5f}, {-105, 0},
+                                      {170, 90}, "Skip", Palette::Cream, Palette::InkSoft);
     engine::Button* gotIt =
         MakeButton(world, "GotIt", &card->transform(), Bottom, {0, -95}, {300, 100}, "Got it", Palette::Calm);
     gotIt->gameObject()->SetActive(false);
@@ -172,12 +175,16 @@ TutorialMenu* CreateTutorialOverlay(engine::World& world) {
 
     // The hand: a fingertip ringed in ink with a soft shadow, drawn from its centre.
     engine::RectTransform* handParent = MakeRect(world, "HandParent", root, Centre, {0, 0}, {0, 0});
-    engine::RectTransform* hand = MakeRect(world, "Hand", &handParent->transform(), Centre, {0, 0}, {150, 150});
+    engine::RectTransform* hand =
+        MakeRect(world, "Hand", &handParent->transform(), Centre, {0, 0}, {150, 150});
     AddCircleImage(MakeRect(world, "Shadow", &hand->transform(), Centre, {6, -8}, {132, 132}),
                    Palette::Ink.WithAlpha(0.25f), false);
-    AddCircleImage(MakeRect(world, "Ring", &hand->transform(), Centre, {0, 0}, {132, 132}), Palette::Ink, false);
-    AddCircleImage(MakeRect(world, "Tip", &hand->transform(), Centre, {0, 0}, {104, 104}), Palette::Paper, false);
-    AddCircleImage(MakeRect(world, "Dot", &hand->transform(), Centre, {0, 0}, {36, 36}), Palette::Accent, false);
+    AddCircleImage(MakeRect(world, "Ring", &hand->transform(), Centre, {0, 0}, {132, 132}), Palette::Ink,
+                   false);
+    AddCircleImage(MakeRect(world, "Tip", &hand->transform(), Centre, {0, 0}, {104, 104}), Palette::Paper,
+                   false);
+    AddCircleImage(MakeRect(world, "Dot", &hand->transform(), Centre, {0, 0}, {36, 36}), Palette::Accent,
+                   false);
     hand->gameObject()->SetActive(false);
 
     auto* menu = canvas->gameObject()->AddComponent<TutorialMenu>();
@@ -200,14 +207,15 @@ LevelStrip* AddLevelStrip(engine::World& world, engine::Transform* parent, Vec2 
                           int bossInterval) {
     engine::RectTransform* strip = MakeRect(world, "LevelStrip", parent, anchor, position, {560, 130});
     // The track the cells sit on.
-    AddRoundedImage(MakeRect(world, "Track", &strip->transform(), Centre, {0, 0}, {420, 16}), Palette::Track, false);
+    AddRoundedImage(MakeRect(world, "Track", &strip->transform(), Centre, {0, 0}, {420, 16}), Palette::Track,
+                    false);
     auto* behaviour = strip->gameObject()->AddComponent<LevelStrip>();
     behaviour->bossInterval = bossInterval;
     const char* names[3] = {"Previous", "Current", "Next"};
     for (int i = 0; i < 3; ++i) {
         const float size = i == 1 ? 130.0f : 104.0f;
-        engine::RectTransform* cell =
-            MakeRect(world, names[i], &strip->transform(), Centre, {static_cast<float>(i - 1) * 200.0f, 0}, {size, size});
+        engine::RectTransform* cell = MakeRect(world, names[i], &strip->transform(), Centre,
+                                               {static_cast<float>(i - 1) * 200.0f, 0}, {size, size});
         engine::Image* border = AddRoundedImage(cell, Palette::Ink, false);
         engine::RectTransform* fillRect =
             MakeRect(world, "Background", &cell->transform(), Centre, {0, 0}, {size - 14.0f, size - 14.0f});
@@ -217,7 +225,8 @@ LevelStrip* AddLevelStrip(engine::World& world, engine::Transform* parent, Vec2 
         engine::RectTransform* iconRect =
             MakeRect(world, "BossIcon", &cell->transform(), Centre, {0, 0}, {size * 0.7f, size * 0.7f});
         engine::Image* icon = AddCircleImage(iconRect, Palette::Gold, false);
-        AddText(MakeStretch(world, "Star", &iconRect->transform()), "\xE2\x98\x85", size * 0.42f, Palette::Paper, true);
+        AddText(MakeStretch(world, "Star", &iconRect->transform()), "\xE2\x98\x85", size * 0.42f,
+                Palette::Paper, true);
         iconRect->gameObject()->SetActive(false);
         auto* t = cell->gameObject()->AddComponent<LevelProgressTemplate>();
         t->border = border;

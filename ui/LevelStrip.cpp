@@ -23,7 +23,8 @@ void LevelStrip::Fill(int level) {
         if (!exists) continue;
         const int n = static_cast<int>(wide);
         const bool boss = IsBoss(n, bossInterval);
-        cell->Initialize(n, boss ? LevelProgressTemplate::LevelType::Boss : LevelProgressTemplate::LevelType::Standard);
+        cell->Initialize(
+            n, boss ? LevelProgressTemplate::LevelType::Boss : LevelProgressTemplate::LevelType::Standard);
         const Look& l = *looks[i];
         if (boss && i == 1)
             cell->BossCurrent(l.border, l.background, l.content);

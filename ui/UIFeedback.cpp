@@ -70,7 +70,8 @@ void UIFeedback::ShowReinforcementText(ReinforcementMagnitude magnitude) {
             return;
     }
     if (words->empty()) return;
-    const std::string& word = (*words)[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(words->size())))];
+    const std::string& word =
+        (*words)[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(words->size())))];
     engine::Log::Info(std::string("Praise: ") + MagnitudeName(magnitude) + " \"" + word + "\"");
     CreateText(prefab, word);
 }
@@ -80,7 +81,8 @@ void UIFeedback::ShowReinforcementText(int magnitude) {
     ShowReinforcementText(static_cast<ReinforcementMagnitude>(magnitude));
 }
 
-void UIFeedback::ShowPopUpTextRelativeToTransform(const std::string& value, const engine::Transform* targetTransform,
+void UIFeedback::ShowPopUpTextRelativeToTransform(const std::string& value,
+                                                  const engine::Transform* targetTransform,
                                                   engine::Vec3 worldSpaceOffset) {
     if (!targetTransform) return;
     ShowPopUpTextRelativeToWorldPosition(value, targetTransform->Position(), worldSpaceOffset);

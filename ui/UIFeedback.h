@@ -31,19 +31,20 @@ class UIFeedback : public engine::Behaviour<UIFeedback> {
     engine::Ref<engine::GameObject> greatReinforcementTextPrefab;
     engine::Ref<engine::GameObject> perfectReinforcementTextPrefab;
     std::vector<std::string> goodReinforcementStrings{"Good", "Nice", "Cool", "Neat"};
-    std::vector<std::string> greatReinforcementStrings{"Great",     "Sweet",      "Gnarly",    "Awesome",
-                                                       "Wow",       "Beautiful",  "Impressive", "Excellent",
-                                                       "Solid",     "Lovely",     "Groovy"};
+    std::vector<std::string> greatReinforcementStrings{"Great", "Sweet",     "Gnarly",     "Awesome",
+                                                       "Wow",   "Beautiful", "Impressive", "Excellent",
+                                                       "Solid", "Lovely",    "Groovy"};
     std::vector<std::string> perfectReinforcementStrings{
-        "Bruh!",         "Jeeeez!",     "Dope!",        "Fire!",         "Super duper!", "Phenomenal!",
-        "Flawless!",     "Fantastic!",  "Extraordinary!", "Superb!",     "Perfect!",     "Amazing!",
-        "Outstanding!",  "Unbelievable!", "Sensational!", "Wtf!",        "Magnificent!", "Magisterial!",
-        "Terrific!",     "Spectacular!", "Mind-blowing!"};
+        "Bruh!",        "Jeeeez!",       "Dope!",          "Fire!",   "Super duper!", "Phenomenal!",
+        "Flawless!",    "Fantastic!",    "Extraordinary!", "Superb!", "Perfect!",     "Amazing!",
+        "Outstanding!", "Unbelievable!", "Sensational!",   "Wtf!",    "Magnificent!", "Magisterial!",
+        "Terrific!",    "Spectacular!",  "Mind-blowing!"};
 
     // A value outside the three strengths does nothing.
     static void ShowReinforcementText(ReinforcementMagnitude magnitude);
     static void ShowReinforcementText(int magnitude);
-    static void ShowPopUpTextRelativeToTransform(const std::string& value, const engine::Transform* targetTransform,
+    static void ShowPopUpTextRelativeToTransform(const std::string& value,
+                                                 const engine::Transform* targetTransform,
                                                  engine::Vec3 worldSpaceOffset);
     static void ShowPopUpTextRelativeToWorldPosition(const std::string& value, engine::Vec3 position,
                                                      engine::Vec3 worldSpaceOffset);
