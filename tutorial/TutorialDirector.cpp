@@ -32,7 +32,13 @@ void TutorialDirector::Awake() {
         this);
 }
 
+void TutorialDirector::OnDisable() {
+    // The scene is going: its triggers go with it, and their going is not the player's doing.
+    leaving_ = true;
+}
+
 void TutorialDirector::OnDestroy() {
+    leaving_ = true;
     GameController::OnStartGameEvent.Remove(startSubscription_);
     startSubscription_ = 0;
     if (Instance == this) Instance = nullptr;
@@ -69,7 +75,14 @@ engine::Transform* TutorialDirector::TileAt(float x, float z) const {
 
 TutorialTrigger* TutorialDirector::Trigger(const std::string& name) const {
     auto it = triggers_.find(name);
-    return it == triggers_.end() ? nullptr : it->second.Get();
+    return it == triggers_.end() ? nullptr : it->second.trigger.Get();
+}
+
+bool TutorialDirector::TriggerComplete(const std::string& name) const {
+    auto it = triggers_.find(name);
+    if (it == triggers_.end()) return false;
+    if (const TutorialTrigger* t = it->second.trigger.Get()) return t->complete;
+    return it->second.completeWhenGone;
 }
 
 void TutorialDirector::Build(const TutorialScriptData& script) {
@@ -100,7 +113,14 @@ void TutorialDirector::Build(const TutorialScriptData& script) {
             trigger = click;
         }
         trigger->allowEarlyCompletion = t.allowEarlyCompletion;
-        triggers_[t.name] = trigger;
+        triggers_[t.name].trigger = trigger;
+        const std::string name = t.name;
+        trigger->onGoneEvent.AddListener(
+            this, std::function<void(TutorialDirector&)>(
+                      [name, ref = engine::Ref<TutorialTrigger>(trigger)](TutorialDirector& d) {
+                          if (const TutorialTrigger* gone = ref.Get())
+                              d.triggers_[name].completeWhenGone = gone->complete;
+                      }));
     }
 
     // The sequencer waits, inactive, for the round to start.
@@ -111,8 +131,8 @@ void TutorialDirector::Build(const TutorialScriptData& script) {
     for (const TutorialStepData& step : script.steps) {
         engine::EventHook<> hook;
         hook.AddListener(this, std::function<void(TutorialDirector&)>([&step](TutorialDirector& d) {
-                             if (!step.unless.empty())
-                                 if (TutorialTrigger* t = d.Trigger(step.unless); t && t->complete) return;
+                             if (d.leaving_) return;
+                             if (!step.unless.empty() && d.TriggerComplete(step.unless)) return;
                              for (const TutorialCallData& call : step.calls) d.RunCall(call);
                          }));
         m->tutorialEvents.push_back(std::move(hook));
@@ -131,7 +151,12 @@ void TutorialDirector::RunCall(const TutorialCallData& call) {
     if (c == "WaitTime") {
         if (m) m->WaitTime(call.time);
     } else if (c == "WaitUntilTutorialTriggerComplete") {
-        if (m) m->WaitUntilTutorialTriggerComplete(Trigger(call.trigger));
+        // A trigger that completed by going away (a fold) is done: the next step follows on the
+        // next frame, as for any trigger that was complete before its wait.
+        if (m && !Trigger(call.trigger) && TriggerComplete(call.trigger))
+            m->WaitTime(0.0f);
+        else if (m)
+            m->WaitUntilTutorialTriggerComplete(Trigger(call.trigger));
     } else if (c == "SetTimeScale") {
         if (m) m->SetTimeScale(call.time);
     } else if (c == "SetTimeScaleSmooth") {
@@ -199,7 +224,7 @@ void TutorialDirector::Skip() {
 }
 
 void TutorialDirector::Finish(const char* how) {
-    if (!running_) return;
+    if (!running_ || leaving_) return;
     engine::Log::Info("Tutorial \"" + running_->id + "\" " + how);
     engine::PreferenceStore::Current().SetInt(PreferenceKey(running_->id), 1);
     running_ = nullptr;

@@ -42,6 +42,7 @@ class TutorialDirector : public engine::Behaviour<TutorialDirector> {
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:
@@ -53,7 +54,15 @@ class TutorialDirector : public engine::Behaviour<TutorialDirector> {
     void BeginIfReady();
 
     const TutorialScriptData* running_ = nullptr;
-    std::map<std::string, engine::Ref<TutorialTrigger>> triggers_;
+    // Each trigger, and whether it was complete when it went away (a fold's trigger completes by
+    // going away, and a step after it still asks whether it was done).
+    struct Slot {
+        engine::Ref<TutorialTrigger> trigger;
+        bool completeWhenGone = false;
+    };
+    std::map<std::string, Slot> triggers_;
+    bool TriggerComplete(const std::string& name) const;
+    bool leaving_ = false;
     std::uint64_t startSubscription_ = 0;
     bool roundStarted_ = false;
     bool built_ = false;

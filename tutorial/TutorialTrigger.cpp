@@ -20,6 +20,7 @@ void TutorialTrigger::Complete() {
 
 void TutorialTrigger::OnDestroy() {
     if (triggerStarted && !complete) onAbandonedEvent.Invoke();
+    onGoneEvent.Invoke();
 }
 
 }  // namespace crease

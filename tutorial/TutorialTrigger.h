@@ -19,6 +19,9 @@ class TutorialTrigger : public engine::Component {
     // Invoked when the trigger goes away started and not complete (its object was destroyed), so
     // that a tutorial waiting on it can move on instead of waiting for ever.
     engine::EventHook<> onAbandonedEvent;
+    // Invoked last when the trigger goes away, whatever its state, so that whoever keeps its state
+    // (a step that asks whether it was done) can read `complete` one last time.
+    engine::EventHook<> onGoneEvent;
 
     virtual void StartTrigger();
     virtual void Complete();
