@@ -43,9 +43,9 @@ bool Has(const std::string& text, const std::string& part) {
 class TutorialPlay : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("crease-tutorial-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("crease-tutorial-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         prefs = (folder / "prefs.sqlite").string();
@@ -114,8 +114,10 @@ TEST_F(TutorialPlay, ABrokenTutorialFileIsNamedAndTheGamePlaysWithoutIt) {
             fs::create_symlink(entry.path(), assets / "data" / entry.path().filename());
     std::ofstream(assets / "data" / "TutorialData.json") << "{\"tutorials\": [";
     setenv("CREASE_ASSETS", assets.c_str(), 1);
-    DriverRun run = Drive("click Play\nseconds 1\nswipe -0.5 0 Right\nsettle\nseconds 1.5\ndump state\ndump log\n", Args());
-    EXPECT_TRUE(Has(run.out, "log error " + (assets / "data" / "TutorialData.json").string() + ": not valid JSON"))
+    DriverRun run = Drive(
+        "click Play\nseconds 1\nswipe -0.5 0 Right\nsettle\nseconds 1.5\ndump state\ndump log\n", Args());
+    EXPECT_TRUE(
+        Has(run.out, "log error " + (assets / "data" / "TutorialData.json").string() + ": not valid JSON"))
         << run.out;
     EXPECT_TRUE(Has(run.out, "the game plays without its tutorial"));
     EXPECT_FALSE(Has(run.out, "Tutorial: "));

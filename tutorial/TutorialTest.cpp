@@ -14,6 +14,7 @@
 #include "tutorial/DestroyTutorialTrigger.h"
 #include "tutorial/TutorialData.h"
 #include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialMenu.h"
 
 namespace crease::test {
 namespace {
@@ -86,7 +87,8 @@ TEST_F(TutorialTest, StepsThatWaitOneSecondFireASecondApartInRealTimeAndTheLastE
 }
 
 TEST_F(TutorialTest, AFrozenGameHoldsOnlyTheTutorialThatCountsGameTime) {
-    for (auto mode : {TutorialManager::TimeUpdateMode::UnscaledTime, TutorialManager::TimeUpdateMode::Normal}) {
+    for (auto mode :
+         {TutorialManager::TimeUpdateMode::UnscaledTime, TutorialManager::TimeUpdateMode::Normal}) {
         fired.clear();
         TutorialManager* m = MakeManager(2, [](TutorialManager& self, int i) {
             if (i == 0) {
@@ -152,7 +154,8 @@ TEST_P(EarlyCompletion, APressBeforeTheStepIsRememberedOnlyWhenAllowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trigger, EarlyCompletion,
-                         ::testing::Values(EarlyCase{"Allowed", true, true}, EarlyCase{"NotAllowed", false, false}),
+                         ::testing::Values(EarlyCase{"Allowed", true, true},
+                                           EarlyCase{"NotAllowed", false, false}),
                          CaseName{});
 
 TEST_F(TutorialTest, PointerTriggersCompleteOnTheirOwnActions) {
@@ -161,8 +164,9 @@ TEST_F(TutorialTest, PointerTriggersCompleteOnTheirOwnActions) {
         Type type;
         bool byTap;  // a press and release on the box complete it
     };
-    for (Case c : {Case{Type::MouseDown, true}, Case{Type::MouseDownAndUp, true}, Case{Type::MouseUpAnywhere, true},
-                   Case{Type::MouseUpOverCollider, true}, Case{Type::Hold, false}}) {
+    for (Case c :
+         {Case{Type::MouseDown, true}, Case{Type::MouseDownAndUp, true}, Case{Type::MouseUpAnywhere, true},
+          Case{Type::MouseUpOverCollider, true}, Case{Type::Hold, false}}) {
         engine::GameObject* box = MakeBox("Box", {0, 0, 0});
         auto* trigger = box->AddComponent<ClickTutorialTrigger>();
         trigger->clickTrigger = c.type;
@@ -233,8 +237,8 @@ TEST_F(TutorialTest, ACompletedTriggerInvokesNothingAgainAndALastWaitEndsTheTuto
     auto* trigger = o->AddComponent<DestroyTutorialTrigger>();
     int completions = 0;
     trigger->onCompleteEvent.AddListener([&completions] { ++completions; });
-    TutorialManager* m =
-        MakeManager(1, [trigger](TutorialManager& self, int) { self.WaitUntilTutorialTriggerComplete(trigger); });
+    TutorialManager* m = MakeManager(
+        1, [trigger](TutorialManager& self, int) { self.WaitUntilTutorialTriggerComplete(trigger); });
     Begin(m);
     EXPECT_TRUE(trigger->triggerStarted);
     World().Destroy(o);
@@ -263,7 +267,8 @@ TEST_F(TutorialTest, ATriggerDestroyedBeforeItCompletesSkipsItsStepAndSaysSo) {
 }
 
 TEST(TutorialData, TheShippedTutorialsReadAndTeachTheFirstLevels) {
-    TutorialDataLoad load = LoadTutorialDataFile(std::string(CREASE_SOURCE_DIR) + "/assets/" + TutorialData::File);
+    TutorialDataLoad load =
+        LoadTutorialDataFile(std::string(CREASE_SOURCE_DIR) + "/assets/" + TutorialData::File);
     ASSERT_TRUE(load.Ok()) << load.error;
     for (int level : {1, 3, 5}) EXPECT_NE(load.data.ForLevel(level), nullptr) << level;
 }
@@ -295,8 +300,78 @@ TEST(TutorialData, AFileThatCannotBeUsedIsRefusedWholeWithItsPlace) {
         EXPECT_NE(load.error.find(c.expected), std::string::npos) << load.error;
         EXPECT_TRUE(load.data.tutorials.empty());
     }
-    EXPECT_NE(LoadTutorialDataFile("/nonexistent/TutorialData.json").error.find("/nonexistent/TutorialData.json"),
-              std::string::npos);
+    EXPECT_NE(
+        LoadTutorialDataFile("/nonexistent/TutorialData.json").error.find("/nonexistent/TutorialData.json"),
+        std::string::npos);
+}
+
+}  // namespace
+}  // namespace crease::test
+
+namespace crease::test {
+namespace {
+
+class TutorialHandTest : public FlowTest {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        GameSettingsData settings;
+        Launch(settings, {"2 2\n"});
+        menu = TutorialMenu::Instance.Get();
+        ASSERT_NE(menu, nullptr);
+    }
+    engine::Vec3 Hand() const { return menu->handParentTransform->transform().Position(); }
+    engine::Transform* TileTransform() { return &World().FindGameObjectsWithTag("Tile").front()->transform; }
+
+    TutorialMenu* menu = nullptr;
+};
+
+TEST_F(TutorialHandTest, AGlideTakesTheMoveTimeAndEndsOnTheTargetsScreenPoint) {
+    engine::Transform* target = TileTransform();
+    const engine::Vec3 goal = TutorialMenu::ScreenPointOf(target->Position());
+    const engine::Vec3 from = Hand();
+    menu->SetHandMoveTime(1.2f);
+    menu->MoveHandPositionToTransform(target);
+    Seconds(0.6f);
+    const engine::Vec3 halfway = Hand();
+    EXPECT_GT(std::fabs(halfway.x - from.x) + std::fabs(halfway.y - from.y), 1.0f);
+    EXPECT_GT(std::fabs(halfway.x - goal.x) + std::fabs(halfway.y - goal.y), 1.0f) << "still on its way";
+    Seconds(0.7f);
+    EXPECT_NEAR(Hand().x, goal.x, 0.5f);
+    EXPECT_NEAR(Hand().y, goal.y, 0.5f);
+    EXPECT_NEAR(Hand().z, 0.0f, 1e-4f);
+    // A jump, then back to where it was authored.
+    menu->SetHandPositionToPosition({10, 20, 0});
+    EXPECT_NEAR(Hand().x, 10.0f, 1e-3f);
+    menu->ResetHandPosition();
+    EXPECT_NEAR(Hand().x, menu->originalHandParentPos.x, 1e-3f);
+    EXPECT_NEAR(Hand().y, menu->originalHandParentPos.y, 1e-3f);
+    EXPECT_EQ(Hand().z, 0.0f);
+}
+
+TEST_F(TutorialHandTest, AnActedSwipeGlidesFromItsStartTowardsItsDirectionUntilHidden) {
+    const engine::Vec3 start = TutorialMenu::ScreenPointOf({-0.5f, 0.0f, 0.0f});
+    const engine::Vec3 end = TutorialMenu::ScreenPointOf({0.5f, 0.0f, 0.0f});
+    menu->ShowSwipe({-0.5f, 0.0f, 0.0f}, Direction::Right, 1.0f);
+    EXPECT_TRUE(menu->HandShown());
+    float furthest = start.x;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        furthest = std::max(furthest, Hand().x);
+        EXPECT_NEAR(Hand().y, start.y, 0.5f) << "a sideways swipe keeps its height";
+    }
+    EXPECT_NEAR(furthest, end.x, 0.5f);
+    // It starts over from the start, in real time even while the game is frozen.
+    engine::Time::SetTimeScale(0.0f);
+    bool backAtStart = false;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        backAtStart |= std::fabs(Hand().x - start.x) < 0.5f;
+    }
+    EXPECT_TRUE(backAtStart);
+    engine::Time::SetTimeScale(1.0f);
+    menu->HideHand();
+    EXPECT_FALSE(menu->HandShown());
 }
 
 }  // namespace

@@ -206,6 +206,9 @@ TutorialMenu* CreateTutorialOverlay(engine::World& world) {
 LevelStrip* AddLevelStrip(engine::World& world, engine::Transform* parent, Vec2 anchor, Vec2 position,
                           int bossInterval) {
     engine::RectTransform* strip = MakeRect(world, "LevelStrip", parent, anchor, position, {560, 130});
+    // Its own pill keeps it readable where a tall board reaches under it.
+    AddRoundedImage(MakeRect(world, "Pill", &strip->transform(), Centre, {0, 0}, {600, 170}),
+                    Palette::Paper.WithAlpha(0.9f), false);
     // The track the cells sit on.
     AddRoundedImage(MakeRect(world, "Track", &strip->transform(), Centre, {0, 0}, {420, 16}), Palette::Track,
                     false);

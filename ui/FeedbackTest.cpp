@@ -19,8 +19,8 @@
 #include "ui/LevelProgressTemplate.h"
 #include "ui/LevelStrip.h"
 #include "ui/PopUpCoin.h"
-#include "ui/UIFeedback.h"
 #include "ui/UIBuild.h"
+#include "ui/UIFeedback.h"
 
 namespace crease::test {
 namespace {
@@ -37,7 +37,8 @@ class FeedbackTest : public FlowTest {
     std::vector<std::string> FeedbackTexts() {
         std::vector<std::string> texts;
         for (engine::Transform* child : UIFeedback::Instance->transform().Children())
-            if (auto* t = child->gameObject()->GetComponentInChildren<engine::Text>(true)) texts.push_back(t->text);
+            if (auto* t = child->gameObject()->GetComponentInChildren<engine::Text>(true))
+                texts.push_back(t->text);
         return texts;
     }
     CoinPopUpMenu* PopUp() {
@@ -64,25 +65,31 @@ TEST_P(CoinPopUp, TheCounterStartsBelowTheTotalByTheAmountAndReachesItWithTheLas
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(static_cast<int>(popUp->coins.size()), c.images);
     EXPECT_EQ(Counter(), std::to_string(c.images > 0 ? 100 : 100 + c.amount));
-    // The counter climbs as each coin lands, never past the total, and ends on it.
+    // The counter climbs as each coin lands, never past the total, and ends on it; the pop-up
+    // removes itself once it is over.
+    engine::Ref<CoinPopUpMenu> live(popUp);
     std::vector<int> seen{std::stoi(Counter())};
     int amountShown = 0;
-    for (int frame = 0; frame < 240; ++frame) {
+    int collected = 0;
+    for (int frame = 0; frame < 240 && live; ++frame) {
+        if (live->coinText) amountShown = std::max(amountShown, std::stoi(live->coinText->text.substr(1)));
+        collected = live->coinsImagesCollected;
         Frames(1);
         if (int v = std::stoi(Counter()); v != seen.back()) seen.push_back(v);
-        if (popUp->coinText) amountShown = std::max(amountShown, std::stoi(popUp->coinText->text.substr(1)));
     }
+    EXPECT_FALSE(live) << "the pop-up is gone";
     EXPECT_EQ(seen.back(), 100 + c.amount);
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
     EXPECT_LE(static_cast<int>(seen.size()) - 1, c.images);
     if (c.images > 0) {
-        EXPECT_EQ(popUp->coinsImagesCollected, c.images);
+        EXPECT_EQ(collected, c.images);
         EXPECT_EQ(amountShown, c.amount) << "the counting amount reaches the award and never passes it";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, CoinPopUp,
-                         ::testing::Values(PopUpCase{"NineGiveFour", 9, 0.5f, 4}, PopUpCase{"TenGiveFive", 10, 0.5f, 5},
+                         ::testing::Values(PopUpCase{"NineGiveFour", 9, 0.5f, 4},
+                                           PopUpCase{"TenGiveFive", 10, 0.5f, 5},
                                            PopUpCase{"ThreeAtTwoPerCoin", 3, 2.0f, 6},
                                            PopUpCase{"OneGivesNoImage", 1, 0.5f, 0},
                                            PopUpCase{"FiftyGiveTwentyFive", 50, 0.5f, 25}),
@@ -154,7 +161,7 @@ TEST_F(FeedbackTest, TransactionTextsAreSignedAndColouredByGainOrLoss) {
         auto* text = last->gameObject()->GetComponentInChildren<engine::Text>(true);
         EXPECT_EQ(text->text, c.text);
         EXPECT_EQ(text->color, c.gain ? UIFeedback::Instance->addTransactionColor
-                                       : UIFeedback::Instance->subtractTransactionColor);
+                                      : UIFeedback::Instance->subtractTransactionColor);
         const engine::Vec3 counter = CoinMenu::Instance->coinText->transform().Position();
         EXPECT_NEAR(text->transform().Position().y, counter.y - 120.0f, 0.01f);
     }
@@ -164,10 +171,12 @@ TEST(Praise, PerfectAtParGreatWithinTwoFoldsGoodBeyond) {
     struct Case {
         int folds, par, expected;
     };
-    for (Case c : {Case{3, 3, LevelResult::Perfect}, Case{2, 3, LevelResult::Perfect}, Case{4, 3, LevelResult::Great},
-                   Case{5, 3, LevelResult::Great}, Case{6, 3, LevelResult::Good}, Case{40, 3, LevelResult::Good},
-                   Case{7, 0, LevelResult::Great}})
-        EXPECT_EQ(LevelResult::PraiseFor(c.folds, c.par, 2), c.expected) << c.folds << " folds, par " << c.par;
+    for (Case c :
+         {Case{3, 3, LevelResult::Perfect}, Case{2, 3, LevelResult::Perfect}, Case{4, 3, LevelResult::Great},
+          Case{5, 3, LevelResult::Great}, Case{6, 3, LevelResult::Good}, Case{40, 3, LevelResult::Good},
+          Case{7, 0, LevelResult::Great}})
+        EXPECT_EQ(LevelResult::PraiseFor(c.folds, c.par, 2), c.expected)
+            << c.folds << " folds, par " << c.par;
     LevelResult r;
     r.folds = 1;
     r.par = 1;
@@ -181,12 +190,14 @@ class StripTest : public FlowTest {};
 
 TEST_F(StripTest, TheCellsTakeTheirLooksAndTheBossIconShrinksOnEveryDefaultCall) {
     engine::Canvas* canvas = ui::MakeCanvas(World(), "Strip", 0, false);
-    engine::RectTransform* cell = ui::MakeRect(World(), "Cell", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {100, 100});
+    engine::RectTransform* cell =
+        ui::MakeRect(World(), "Cell", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {100, 100});
     auto* t = cell->gameObject()->AddComponent<LevelProgressTemplate>();
     t->border = ui::AddImage(cell, {});
     t->background = ui::AddImage(ui::MakeStretch(World(), "Fill", &cell->transform()), {});
     t->text = ui::AddText(ui::MakeStretch(World(), "Number", &cell->transform()), "", 40.0f);
-    engine::RectTransform* icon = ui::MakeRect(World(), "Icon", &cell->transform(), {0.5f, 0.5f}, {0, 0}, {80, 60});
+    engine::RectTransform* icon =
+        ui::MakeRect(World(), "Icon", &cell->transform(), {0.5f, 0.5f}, {0, 0}, {80, 60});
     t->bossIcon = ui::AddImage(icon, {});
 
     t->Initialize(7, LevelProgressTemplate::LevelType::Boss);
@@ -248,7 +259,8 @@ TEST_F(RewardTest, AWinAtParPaysTheMostIntoTheStoredBalancePraisesPerfectAndSays
     EXPECT_EQ(LoggedStartingWith("Level 1 won"), "Level 1 won in 1 fold \xC2\xB7 par 1: Perfect, +25 coins");
     EXPECT_EQ(LoggedStartingWith("Praise: Perfect").empty(), false);
     bool bannerSaysIt = false;
-    for (engine::Text* t : World().FindObjectsOfType<engine::Text>()) bannerSaysIt |= t->text == "1 fold \xC2\xB7 par 1";
+    for (engine::Text* t : World().FindObjectsOfType<engine::Text>())
+        bannerSaysIt |= t->text == "1 fold \xC2\xB7 par 1";
     EXPECT_TRUE(bannerSaysIt);
     Seconds(1.5f);
     EXPECT_EQ(CoinMenu::Instance->coinText->text, "65") << "the counter ends on the new balance";
@@ -264,7 +276,8 @@ TEST_F(RewardTest, AWinOverParPaysLessAndABossLevelPaysDouble) {
         LaunchPair(c.par, 0, c.level);
         FoldAndWin();
         EXPECT_EQ(ScoreManager::Coins(), c.coins) << c.level;
-        EXPECT_NE(LoggedStartingWith("Level " + std::to_string(c.level) + " won").find(c.praise), std::string::npos);
+        EXPECT_NE(LoggedStartingWith("Level " + std::to_string(c.level) + " won").find(c.praise),
+                  std::string::npos);
         runtime.reset();
         runtime = std::make_unique<engine::Runtime>();
         ResetRunState();
