@@ -74,8 +74,9 @@ void LevelReward::Reward() {
     ScoreManager::SetCoins(static_cast<int>(std::min<long long>(balance, std::numeric_limits<int>::max())));
     // Stored at once: a player who quits during the celebration keeps the coins.
     engine::PreferenceStore::Current().SetInt(PreferenceKeys::Coins, ScoreManager::Coins());
-    engine::Log::Info("Level " + std::to_string(win.level) + " won in " + FoldCounter::Format(win.folds, win.par) +
-                      ": " + UIFeedback::MagnitudeName(static_cast<UIFeedback::ReinforcementMagnitude>(win.praise)) +
+    engine::Log::Info("Level " + std::to_string(win.level) + " won in " +
+                      FoldCounter::Format(win.folds, win.par) + ": " +
+                      UIFeedback::MagnitudeName(static_cast<UIFeedback::ReinforcementMagnitude>(win.praise)) +
                       ", +" + std::to_string(win.coins) + " coins");
     UIFeedback::ShowReinforcementText(win.praise);
     UIFeedback::ShowCoinPopUp(win.coins);

@@ -36,6 +36,9 @@ DriverRun Drive(const std::string& script, const std::vector<std::string>& args)
     return run;
 }
 
+// A first run opens on the consent screen; its Play leads to the start screen.
+const std::string FirstRun = "frames 2\nclick ConsentPlay\n";
+
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -62,6 +65,8 @@ class TutorialPlay : public ::testing::Test {
 
 TEST_F(TutorialPlay, TheFirstLevelShowsTheSwipeWaitsForTheFoldThenPraisesAndPays) {
     DriverRun run = Drive(
+        "frames 2\n"
+        "click ConsentPlay\n"
         "click Play\n"
         "seconds 1\n"
         "dump log\n"
@@ -83,7 +88,8 @@ TEST_F(TutorialPlay, TheFirstLevelShowsTheSwipeWaitsForTheFoldThenPraisesAndPays
 }
 
 TEST_F(TutorialPlay, APlayerWhoFoldsBeforeTheHandAppearsIsNotAskedAndASkipIsRemembered) {
-    DriverRun early = Drive("click Play\nswipe -0.5 0 Right\nsettle\nseconds 1\ndump log\nquit\n", Args());
+    DriverRun early =
+        Drive(FirstRun + "click Play\nswipe -0.5 0 Right\nsettle\nseconds 1\ndump log\nquit\n", Args());
     EXPECT_FALSE(Has(early.out, "Tutorial: Swipe across")) << early.out;
     EXPECT_TRUE(Has(early.out, "Tutorial \"first-fold\" finished"));
 
@@ -96,7 +102,7 @@ TEST_F(TutorialPlay, APlayerWhoFoldsBeforeTheHandAppearsIsNotAskedAndASkipIsReme
 }
 
 TEST_F(TutorialPlay, QuittingHalfWayStartsTheTutorialAgainWithTheLevel) {
-    DriverRun first = Drive("click Play\nseconds 1\nquit\n", Args());
+    DriverRun first = Drive(FirstRun + "click Play\nseconds 1\nquit\n", Args());
     ASSERT_EQ(first.status, 0);
     DriverRun second = Drive("dump state\nclick Play\nseconds 1\ndump log\n", Args());
     EXPECT_TRUE(Has(second.out, "state level=1"));

@@ -10,12 +10,13 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "flow/LevelResult.h"
+#include "flow/LevelReward.h"
 #include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
 #include "tests/FlowFixture.h"
 #include "ui/CoinMenu.h"
 #include "ui/CoinPopUpMenu.h"
+#include "ui/LevelCompleteBanner.h"
 #include "ui/LevelProgressTemplate.h"
 #include "ui/LevelStrip.h"
 #include "ui/PopUpCoin.h"
@@ -171,19 +172,14 @@ TEST(Praise, PerfectAtParGreatWithinTwoFoldsGoodBeyond) {
     struct Case {
         int folds, par, expected;
     };
-    for (Case c :
-         {Case{3, 3, LevelResult::Perfect}, Case{2, 3, LevelResult::Perfect}, Case{4, 3, LevelResult::Great},
-          Case{5, 3, LevelResult::Great}, Case{6, 3, LevelResult::Good}, Case{40, 3, LevelResult::Good},
-          Case{7, 0, LevelResult::Great}})
-        EXPECT_EQ(LevelResult::PraiseFor(c.folds, c.par, 2), c.expected)
+    for (Case c : {Case{3, 3, WinReward::Perfect}, Case{2, 3, WinReward::Perfect},
+                   Case{4, 3, WinReward::Great}, Case{5, 3, WinReward::Great}, Case{6, 3, WinReward::Good},
+                   Case{40, 3, WinReward::Good}, Case{7, 0, WinReward::Good}})
+        EXPECT_EQ(LevelReward::PraiseFor(c.folds, c.par, 2), c.expected)
             << c.folds << " folds, par " << c.par;
-    LevelResult r;
-    r.folds = 1;
-    r.par = 1;
-    EXPECT_EQ(r.FoldsLine(), "1 fold \xC2\xB7 par 1");
-    r.folds = 3;
-    r.par = 0;
-    EXPECT_EQ(r.FoldsLine(), "3 folds");
+    EXPECT_EQ(LevelCompleteBanner::Words(WinReward::Perfect, 3), "Folded in par");
+    EXPECT_EQ(LevelCompleteBanner::Words(WinReward::Good, 3), "Par is 3: fewer folds pay more");
+    EXPECT_EQ(LevelCompleteBanner::Words(WinReward::Great, 0), "");
 }
 
 class StripTest : public FlowTest {};
@@ -260,19 +256,18 @@ TEST_F(RewardTest, AWinAtParPaysTheMostIntoTheStoredBalancePraisesPerfectAndSays
     EXPECT_EQ(LoggedStartingWith("Praise: Perfect").empty(), false);
     bool bannerSaysIt = false;
     for (engine::Text* t : World().FindObjectsOfType<engine::Text>())
-        bannerSaysIt |= t->text == "1 fold \xC2\xB7 par 1";
+        bannerSaysIt |= t->text == "Folded in par";
     EXPECT_TRUE(bannerSaysIt);
     Seconds(1.5f);
     EXPECT_EQ(CoinMenu::Instance->coinText->text, "65") << "the counter ends on the new balance";
 }
 
-TEST_F(RewardTest, AWinOverParPaysLessAndABossLevelPaysDouble) {
-    // Par 0 on a one-fold board cannot happen in the catalogue; a par it beats by less is "Great".
+TEST_F(RewardTest, AWinWithoutAParPaysAPlainWinAndABossLevelPaysDouble) {
     struct Case {
         int par, level, coins;
         const char* praise;
     };
-    for (Case c : {Case{0, 1, 15, "Great"}, Case{1, 10, 50, "Perfect"}}) {
+    for (Case c : {Case{0, 1, 10, "Good"}, Case{1, 10, 50, "Perfect"}}) {
         LaunchPair(c.par, 0, c.level);
         FoldAndWin();
         EXPECT_EQ(ScoreManager::Coins(), c.coins) << c.level;
