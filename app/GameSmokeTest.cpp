@@ -88,8 +88,8 @@ class GameSmokeTest : public ::testing::Test {
     }
     std::vector<engine::GameObject*> Tiles() { return session->World().FindGameObjectsWithTag("Tile"); }
     // The pixel over a tile's top face, a little off its centre (where its number is).
-    Colour PixelOn(const engine::GameObject* tile) {
-        engine::Vec3 p = tile->transform.Position() + engine::Vec3{0.3f, 0.0f, 0.3f};
+    Colour PixelOn(const engine::GameObject* tile, engine::Vec3 offset = {0.3f, 0.0f, 0.3f}) {
+        engine::Vec3 p = tile->transform.Position() + offset;
         engine::Vec3 s = engine::Camera::Main()->WorldToScreenPoint(p);
         const Picture& pic = session->Rendering().Captured();
         std::size_t i = (static_cast<std::size_t>(s.y) * pic.width + static_cast<std::size_t>(s.x)) * 4;
@@ -128,7 +128,14 @@ TEST_F(GameSmokeTest, AScriptedSwipeFoldsTheLevelAndThePixelsShowIt) {
     EXPECT_NEAR(after[0]->transform.Position().x, right.x, 1e-4);
     engine::Color merged = MaterialOf(after[0]);
     EXPECT_NE(merged, twos) << "the merged tile takes the next number's colour";
-    EXPECT_TRUE(SameHue(PixelOn(after[0]), merged));
+    // Over the won board the confetti flies and the praise shows: most of the tile's corners, not
+    // every one, show through them.
+    int showing = 0;
+    for (engine::Vec3 corner :
+         {engine::Vec3{0.3f, 0.0f, 0.3f}, engine::Vec3{-0.3f, 0.0f, 0.3f}, engine::Vec3{0.3f, 0.0f, -0.3f},
+          engine::Vec3{-0.3f, 0.0f, -0.3f}, engine::Vec3{0.35f, 0.0f, 0.0f}})
+        if (SameHue(PixelOn(after[0], corner), merged)) ++showing;
+    EXPECT_GE(showing, 3);
     for (const char* name : {"smoke-start.png", "smoke-mid-fold.png", "smoke-complete.png"})
         EXPECT_TRUE(fs::exists(out + "/" + name)) << name;
 }

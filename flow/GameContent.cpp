@@ -7,6 +7,7 @@
 #include "flow/GameSettingsFile.h"
 #include "flow/LevelCatalogueFile.h"
 #include "store/StoreCatalogue.h"
+#include "tutorial/TutorialData.h"
 
 namespace crease {
 
@@ -82,6 +83,20 @@ std::shared_ptr<GameContent> GameContent::Load(const std::string& levelFile) {
     PrivacyDataLoad privacy = LoadPrivacyDataFile(engine::AssetLocator::Path(PrivacyData::File));
     if (!privacy.Ok()) engine::Log::Error(privacy.error + "; the consent screen uses its built-in settings");
     content->privacy = privacy.data;
+
+    const std::string rewardsPath = engine::AssetLocator::Path(RewardData::File);
+    RewardDataLoad rewards = LoadRewardDataFile(rewardsPath);
+    if (rewards.Ok())
+        content->rewards = rewards.data;
+    else
+        engine::Log::Error(rewards.error + "; wins pay the built-in amounts");
+
+    const std::string tutorialsPath = engine::AssetLocator::Path(TutorialData::File);
+    TutorialDataLoad tutorials = LoadTutorialDataFile(tutorialsPath);
+    if (tutorials.Ok())
+        content->tutorials = std::make_shared<const TutorialData>(std::move(tutorials.data));
+    else
+        engine::Log::Error(tutorials.error + "; the game plays without its tutorial");
 
     content->tileColours = TileColorData::Load(TileColorData::DefaultPath());
     content->store = StoreCatalogue::Load(engine::AssetLocator::Path(StoreCatalogue::DefaultFile));

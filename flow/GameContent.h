@@ -16,11 +16,13 @@
 #include "consent/PrivacyData.h"
 #include "engine/audio/AudioClip.h"
 #include "flow/GameSettingsData.h"
+#include "flow/RewardData.h"
 
 namespace crease {
 
 class TileColorData;
 struct StoreCatalogue;
+struct TutorialData;
 
 // One level of the catalogue: its parsed board, or the problem that keeps it from being played.
 struct LevelSource {
@@ -47,6 +49,9 @@ struct GameContent {
     // The consent screen's settings; without them (content made by a test) the game scene has no
     // consent screen.
     std::optional<PrivacyData> privacy;
+    RewardData rewards;
+    // None when the tutorials' file could not be used: the game then plays without them.
+    std::shared_ptr<const TutorialData> tutorials;
 
     // Reads everything below the asset root. With `levelFile`, that one file is the whole catalogue.
     static std::shared_ptr<GameContent> Load(const std::string& levelFile = {});

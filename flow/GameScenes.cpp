@@ -16,9 +16,11 @@
 #include "flow/GameController.h"
 #include "flow/InitializationManager.h"
 #include "flow/LevelWatcher.h"
+#include "flow/LevelReward.h"
 #include "flow/PlayRecording.h"
 #include "flow/PreferenceKeys.h"
 #include "flow/ScoreManager.h"
+#include "flow/TimeScaleLerper.h"
 #include "runner/RunnerScene.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -27,6 +29,8 @@
 #include "store/StoreCatalogue.h"
 #include "store/UnlockAfterWin.h"
 #include "store/UnlockManager.h"
+#include "tutorial/TutorialDirector.h"
+#include "ui/LevelStrip.h"
 #include "ui/Screens.h"
 #include "ui/StoreScreens.h"
 
@@ -147,7 +151,8 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
     controller->levelSelectPrefab = ui::CreateLevelPickerTemplate(world, true);
     controller->levelCompleteConfettiPrefab = ui::CreateConfettiTemplate(world);
 
-    ui::CreateStartScreen(world);
+    ui::StartScreen start = ui::CreateStartScreen(world);
+    if (start.strip) start.strip->bossInterval = content->rewards.bossLevelInterval;
     AddRunnerButton(world);
     ui::CreateHud(world, [] {
         if (engine::World* w = engine::World::Current())
@@ -169,6 +174,19 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
     auto* afterWin = world.CreateObject("UnlockAfterWin")->AddComponent<UnlockAfterWin>();
     afterWin->unlock = unlock;
     afterWin->step = catalogue->unlockStep;
+
+    ui::CreateFeedback(world);
+
+    auto* reward = world.CreateObject("LevelReward")->AddComponent<LevelReward>();
+    reward->rewards = content->rewards;
+
+    TutorialMenu* overlay = ui::CreateTutorialOverlay(world);
+    engine::GameObject* tutorialObject = world.CreateObject("Tutorial");
+    // Authored disabled: it runs only while a step glides the time scale.
+    tutorialObject->AddComponent<TimeScaleLerper>()->SetEnabled(false);
+    auto* tutorial = tutorialObject->AddComponent<TutorialDirector>();
+    tutorial->data = content->tutorials;
+    tutorial->menu = overlay;
 }
 
 }  // namespace crease

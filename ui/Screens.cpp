@@ -33,6 +33,8 @@
 #include "ui/GameOverMenu.h"
 #include "ui/InstantiatePrefabOnButtonHold.h"
 #include "ui/LandscapeAnchors.h"
+#include "ui/LevelCompleteBanner.h"
+#include "ui/LevelStrip.h"
 #include "ui/MenuAnimations.h"
 #include "ui/ProgressManager.h"
 #include "ui/RaceCountdownPopUp.h"
@@ -170,6 +172,9 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::RectTransform* title = MakeRect(world, "Title", top, Top, {0, -330}, {1000, 230});
     AddText(title, "Crease", 170.0f, Palette::Ink, true);
     landscapeAt(title, {0.19f, 0.5f}, {0, 0});
+    // Where the player stands: the level just done, the one to play, the one to come.
+    LevelStrip* strip = AddLevelStrip(world, top, Top, {0, -530}, 10);
+    landscapeAt(strip->gameObject()->GetComponent<engine::RectTransform>(), {0.19f, 0.5f}, {0, -190});
 
     // The hint acts the gesture out over the middle of the board: a fingertip pressing, sliding
     // across the tiles and lifting.
@@ -219,7 +224,7 @@ StartScreen CreateStartScreen(engine::World& world) {
     auto* drag = canvas->gameObject()->AddComponent<DragStartListener>();
     drag->playButton = play;
     play->onPress.AddListener(drag, &DragStartListener::Press);
-    return {menu, play};
+    return {menu, play, strip};
 }
 
 Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
@@ -623,8 +628,10 @@ engine::GameObject* CreateConfettiTemplate(engine::World& world) {
     }
     result->resultText = AddText(MakeRect(world, "Result", &card->transform(), Top, {0, -272}, {720, 60}), "",
                                  40.0f, Palette::Ink, true);
-    AddText(MakeRect(world, "Subtitle", &card->transform(), Bottom, {0, 55}, {700, 70}), "Well folded", 44.0f,
-            Palette::InkSoft);
+    // Under them, a word on the win against par, from the praise it earned.
+    auto* words = banner->AddComponent<LevelCompleteBanner>();
+    words->subtitleText = AddText(MakeRect(world, "Subtitle", &card->transform(), Bottom, {0, 55}, {700, 70}),
+                                  "Well folded", 44.0f, Palette::InkSoft);
     AddMenuAnimator(banner, MenuAnimations::HideEnd::Stay, true);
     return root;
 }

@@ -18,12 +18,16 @@ class GameMenu;
 class CoinMenu;
 class ProgressManager;
 struct PrivacyData;
+class UIFeedback;
+class TutorialMenu;
+class LevelStrip;
 
 namespace ui {
 
 struct StartScreen {
     StartMenu* menu = nullptr;
     engine::Button* play = nullptr;
+    LevelStrip* strip = nullptr;
 };
 // "Start Screen": title, gesture hint, caption and the Play button (also started by a hold or a
 // sideways drag on it).
@@ -40,6 +44,14 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo);
 
 // "Coins": the coin counter, filled with the stored balance when it starts.
 CoinMenu* CreateCoinCounter(engine::World& world);
+
+// "Feedback": the praise, pop-up and coin texts and the coin pop-up (FeedbackScreens.cpp).
+UIFeedback* CreateFeedback(engine::World& world);
+// "Tutorial": the tutorial's hand and its one-line card with GotIt and SkipTutorial.
+TutorialMenu* CreateTutorialOverlay(engine::World& world);
+// The previous, current and next levels in a row under `parent`; every bossInterval-th is a boss.
+LevelStrip* AddLevelStrip(engine::World& world, engine::Transform* parent, engine::Vec2 anchor,
+                          engine::Vec2 position, int bossInterval);
 
 // Templates.
 // The level picker; as the player's level select (`levelSelect`) it shows stars and locks the levels
