@@ -140,6 +140,8 @@ TEST_F(GameControllerTest, AWinStoresTheNextLevelAtOnceAndReloadsAfterThreeSecon
     const auto onRoundEnd = GameController::OnRoundEndedEvent.Add([&] { order.push_back("round ended"); });
     platform->SetSupportsVibration(true);
     Launch(GameSettingsData{});
+    // The win's coin reward, with a buzz for every coin that lands, is the reward's own.
+    if (engine::GameObject* reward = World().Find("LevelReward")) World().Destroy(reward);
     ASSERT_TRUE(Click("Play"));
     const std::size_t hapticsBefore = haptics->Requests().size();
     Controller().LevelComplete();

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, DamagedLevelTest, ::testing::Values(0, -1, -214
 TEST_F(ScoreManagerTest, TheCoinsEarnedBeforeTheLevelEndSurviveTheNextLoad) {
     EventCounter loaded(GameController::OnSceneLoadedEvent);
     Launch(GameSettingsData{});
+    // Only the coins of the round itself: the win's reward pays its own.
+    if (engine::GameObject* reward = World().Find("LevelReward")) World().Destroy(reward);
     ASSERT_TRUE(Click("Play"));
     ScoreManager::SetCoins(ScoreManager::Coins() + 9);
     ASSERT_EQ(ScoreManager::CoinsEarnedBeforeLevelEnd, 9);
