@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""Plays the web build in Debian's headless Chromium, driven over the DevTools protocol.
+
+    browser_test.py SITE_DIR OUT_DIR SOLUTION_JSON
+
+SITE_DIR is served on 127.0.0.1; screenshots and a figures file go to OUT_DIR. SOLUTION_JSON is
+crease-solve's --json line for the first level. On a phone-sized touch screen it loads the page,
+taps Play, folds level 1 by touch swipes, sees level 2 start and the save reach the browser's
+storage; restarts the browser on the same profile and finds level 2 again; a save made just
+before the tab closes survives; then the faults: no storage, a failed download, a second tab.
+Every wait is on a flag the page sets; the time limits only turn a hang into a failure.
+"""
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import threading
+import time
+import urllib.request
+
+import websocket  # Debian's python3-websocket
+
+LIMIT = 180.0  # seconds: only for a page that never sets its flag
+PORTRAIT = (390, 844)
+LANDSCAPE = (844, 390)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    port = free_port()
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "http://127.0.0.1:%d/index.html" % port
+
+
+class Browser:
+    def __init__(self, profile, log):
+        self.port = free_port()
+        self.proc = subprocess.Popen(
+            ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+             "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--no-default-browser-check",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=%d" % self.port,
+             "--user-data-dir=" + profile, "about:blank"],
+            stdout=log, stderr=log)
+        deadline = time.time() + LIMIT
+        while True:
+            try:
+                with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port, timeout=5) as r:
+                    self.version = json.load(r)
+                break
+            except OSError:
+                if time.time() > deadline or self.proc.poll() is not None:
+                    raise RuntimeError("chromium did not start")
+                time.sleep(0.2)
+        self.ws = websocket.create_connection(self.version["webSocketDebuggerUrl"], timeout=LIMIT)
+        self.next_id = 0
+        self.events = []  # what arrived while a reply was awaited
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        self.ws.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.ws.recv())
+            if "method" in reply:
+                self.events.append(reply)
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+
+    def open_tab(self, url, size, before_load=None):
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        tab = Tab(self, target, session)
+        tab.resize(size)
+        self.call("Emulation.setTouchEmulationEnabled", session, enabled=True, maxTouchPoints=5)
+        if before_load:
+            self.call("Page.addScriptToEvaluateOnNewDocument", session, source=before_load)
+        self.call("Page.enable", session)
+        self.call("Page.navigate", session, url=url)
+        return tab
+
+    def event(self, method):
+        while True:
+            for e in self.events:
+                if e["method"] == method:
+                    self.events.remove(e)
+                    return e
+            message = json.loads(self.ws.recv())
+            if "method" in message:
+                self.events.append(message)
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Tab:
+    def __init__(self, browser, target, session):
+        self.b, self.target, self.session = browser, target, session
+
+    def call(self, method, **params):
+        return self.b.call(method, self.session, **params)
+
+    def resize(self, size):
+        self.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1], deviceScaleFactor=2,
+                  mobile=True, screenOrientation={"type": "portraitPrimary" if size[1] > size[0]
+                                                  else "landscapePrimary", "angle": 0 if size[1] > size[0] else 90})
+
+    def eval(self, expression):
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in r:
+            raise RuntimeError("page: %s: %s" % (expression, r["exceptionDetails"].get("text")))
+        return r["result"].get("value")
+
+    def wait(self, expression, what):
+        deadline = time.time() + LIMIT
+        while time.time() < deadline:
+            value = self.eval(expression)
+            if value:
+                return value
+            # The page's next animation frame, not a fixed time.
+            self.eval("new Promise(r => requestAnimationFrame(() => r(1)))")
+        raise RuntimeError("waited %.0f s for %s" % (LIMIT, what))
+
+    def query(self, line):
+        return self.eval("Module.ccall('crease_query', 'string', ['string'], [%s])" % json.dumps(line))
+
+    def point(self, expression):
+        text = self.eval(expression)
+        if not text:
+            return None
+        x, y = text.split()
+        return float(x), float(y)
+
+    def touch(self, kind, x=None, y=None):
+        points = [] if x is None else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, p):
+        self.touch("touchStart", *p)
+        self.touch("touchEnd")
+
+    def swipe(self, p, dx, dy, steps=6):
+        # Start, moves and end back to back: the swipe recogniser wants it within half a second.
+        self.touch("touchStart", *p)
+        for i in range(1, steps + 1):
+            self.touch("touchMove", p[0] + dx * i / steps, p[1] + dy * i / steps)
+        self.touch("touchEnd")
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        self.b.call("Target.closeTarget", targetId=self.target)
+
+
+def state_field(state, name):
+    for part in state.split():
+        if part.startswith(name + "="):
+            return part.split("=", 1)[1]
+    return None
+
+
+FIRST_FRAME = "typeof Module !== 'undefined' && Module.creaseFirstFrameMs"
+DIRS = {"Right": (1, 0), "Left": (-1, 0), "Up": (0, -1), "Down": (0, 1)}
+
+
+def play_level(tab, solution, figures):
+    """Taps Play, then swipes the solution by touch; returns once level 2 has started."""
+    play = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "the Play button")
+    x, y = map(float, play.split())
+    tab.tap((x, y))
+    tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "the start screen to go")
+    tab.wait("/folding=0/.test(Module.ccall('crease_query', 'string', ['string'], ['dump state']))", "a still board")
+    recording = False
+    for step in solution:
+        p = tab.point("Module.ccall('crease_world_point', 'string', ['number', 'number'], [%r, %r])" %
+                      (step["x"], step["z"]))
+        dx, dy = DIRS[step["dir"]]
+        if not recording:
+            tab.eval("Module.ccall('crease_frame_costs', 'string', ['number'], [1])")
+            recording = True
+        tab.swipe(p, dx * 120, dy * 120)
+    pushes_before = tab.eval("Module.creaseStorage.pushes")
+    tab.wait("/level=2/.test(Module.ccall('crease_query', 'string', ['string'], ['dump state']))",
+             "level 2 after the win")
+    won_at = time.time()
+    figures["frame_costs"] = tab.eval("Module.ccall('crease_frame_costs', 'string', ['number'], [0])")
+    # The win's commit reaches the browser's storage promptly.
+    tab.wait("Module.creaseStorage.pushes > %d && !Module.creaseStorage.busy" % pushes_before, "the save's push")
+    figures["win_to_pushed_s"] = round(time.time() - won_at, 3)
+
+
+def main():
+    site, out, solution_file = sys.argv[1], sys.argv[2], sys.argv[3]
+    with open(solution_file) as f:
+        solution = json.loads(f.readline())["solution"]
+    os.makedirs(out, exist_ok=True)
+    profile = os.path.join(out, "profile")
+    shutil.rmtree(profile, ignore_errors=True)
+    log = open(os.path.join(out, "chromium.log"), "w")
+    server, url = serve(site)
+    figures = {}
+    failures = []
+
+    def check(ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if not ok:
+            failures.append(what)
+
+    # 1. Load, play level 1 by touch, see level 2 and the save pushed.
+    b = Browser(profile, log)
+    tab = b.open_tab(url, PORTRAIT)
+    tab.wait(FIRST_FRAME, "the first frame")
+    figures["first_frame_ms"] = round(tab.eval("Module.creaseFirstFrameMs"), 1)
+    figures["load_event_ms"] = round(tab.eval("performance.timing.loadEventEnd - performance.timing.navigationStart"), 1)
+    tab.wait("Module.creaseStorage.state !== 'loading'", "the saves to load")
+    check(tab.eval("Module.creaseStorage.state") == "ok" and tab.eval("Module.creaseStorage.owner"),
+          "storage is IndexedDB and this tab writes it")
+    check(tab.eval("window.innerWidth") == PORTRAIT[0] and tab.eval("Module.canvas.width") == PORTRAIT[0] * 2,
+          "the canvas fills the screen at the device pixel ratio")
+    tab.screenshot(os.path.join(out, "portrait-start.png"))
+    check(state_field(tab.query("dump state"), "level") == "1", "a fresh profile starts at level 1")
+    play_level(tab, solution, figures)
+    check(True, "level 1 won by touch swipes, level 2 started, the save pushed")
+    tab.screenshot(os.path.join(out, "portrait-level2.png"))
+    tab.resize(LANDSCAPE)
+    tab.wait("Module.canvas.width === %d" % (LANDSCAPE[0] * 2), "the canvas to turn")
+    tab.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+    tab.screenshot(os.path.join(out, "landscape-level2.png"))
+    check(tab.eval("document.scrollingElement.scrollTop") == 0, "the page does not scroll")
+    coins = state_field(tab.query("dump state"), "coins")
+    b.close()
+
+    # 2. A browser restart on the same profile keeps level and coins.
+    b = Browser(profile, log)
+    tab = b.open_tab(url, LANDSCAPE)
+    tab.wait(FIRST_FRAME, "the first frame after the restart")
+    state = tab.query("dump state")
+    check(state_field(state, "level") == "2" and state_field(state, "coins") == coins,
+          "after a browser restart: level 2 and the same coins (%s)" % state.strip())
+    tab.screenshot(os.path.join(out, "landscape-restart.png"))
+
+    # 3. A second tab at once: it reads the saves but never writes them.
+    second = b.open_tab(url, PORTRAIT)
+    second.wait(FIRST_FRAME + " && Module.creaseStorage.state !== 'loading'", "the second tab")
+    check(second.eval("Module.creaseStorage.owner") is False and "another tab" in second.eval("Module.creaseNoticeText"),
+          "a second tab says it keeps nothing")
+    second.screenshot(os.path.join(out, "portrait-second-tab.png"))
+    second.query("dump state")
+    second.close()
+
+    # 4. A setting changed just before the tab closes is there after the restart.
+    tab.resize(PORTRAIT)
+    settings = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Settings'])", "the Settings button")
+    before = tab.query("dump prefs")
+    tab.tap(tuple(map(float, settings.split())))
+    sound = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Sound'])", "the Sound switch")
+    tab.tap(tuple(map(float, sound.split())))
+    tab.wait("Module.ccall('crease_query', 'string', ['string'], ['dump prefs']) !== %s" % json.dumps(before),
+             "the switch to change a preference")
+    changed = tab.query("dump prefs")
+    tab.close()
+    b.close()
+    b = Browser(profile, log)
+    tab = b.open_tab(url, PORTRAIT)
+    tab.wait(FIRST_FRAME, "the first frame after the second restart")
+    check(tab.query("dump prefs") == changed, "a change made just before the tab closed survives the restart")
+    b.close()
+
+    # 5. No storage at all (as some private windows): a notice, and the game plays.
+    b = Browser(profile + "-private", log)
+    tab = b.open_tab(url, PORTRAIT, before_load="Object.defineProperty(window, 'indexedDB', {value: undefined});")
+    tab.wait(FIRST_FRAME, "the first frame without storage")
+    check(tab.eval("Module.creaseStorage.state") == "unavailable" and
+          "not be kept" in tab.eval("Module.creaseNoticeText") and
+          tab.eval("getComputedStyle(document.getElementById('notice')).display") == "block",
+          "without storage the start screen says progress will not be kept")
+    tab.screenshot(os.path.join(out, "portrait-no-storage.png"))
+    play = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "Play without storage")
+    tab.tap(tuple(map(float, play.split())))
+    tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "play without storage")
+    check(True, "without storage the game plays")
+    tab.close()
+
+    # 6. The packed assets fail to download: a readable error page.
+    tab = b.open_tab("about:blank", PORTRAIT)
+    tab.call("Fetch.enable", patterns=[{"urlPattern": "*index.data*"}])
+    tab.call("Page.navigate", url=url)
+    event = b.event("Fetch.requestPaused")
+    tab.call("Fetch.fulfillRequest", requestId=event["params"]["requestId"], responseCode=404,
+             body=base64.b64encode(b"missing").decode())
+    failed = tab.wait("Module.creaseFailed", "the error page")
+    check(tab.eval("getComputedStyle(document.getElementById('failure')).display") == "flex",
+          "a failed download shows the error page (%s)" % failed)
+    tab.screenshot(os.path.join(out, "portrait-download-failed.png"))
+    b.close()
+    server.shutdown()
+
+    with open(os.path.join(out, "figures.json"), "w") as f:
+        json.dump(figures, f, indent=1)
+    print("figures " + json.dumps(figures), flush=True)
+    if failures:
+        print("browser test: %d check(s) failed" % len(failures))
+        return 1
+    print("browser test: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
