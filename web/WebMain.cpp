@@ -59,9 +59,11 @@ void Frame(void*) {
             if (Module.creaseFirstFrame) Module.creaseFirstFrame();
         });
     }
-    const std::uint64_t commits = engine::PreferenceStore::Current().WrittenCommits();
-    if (commits != page.savedCommits) {
-        page.savedCommits = commits;
+    engine::PreferenceStore& prefs = engine::PreferenceStore::Current();
+    if (prefs.WrittenCommits() != page.savedCommits) {
+        // The page copies the file alone, so the log's frames go into it first.
+        prefs.Save();
+        page.savedCommits = prefs.WrittenCommits();
         EM_ASM({
             if (Module.creaseSave) Module.creaseSave();
         });
@@ -133,10 +135,12 @@ EMSCRIPTEN_KEEPALIVE const char* crease_frame_costs(int on) {
     for (std::size_t i = page.recordFrom; i < records.size(); ++i) ms.push_back(records[i].wall * 1000.0);
     if (ms.empty()) return "frames=0";
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * (ms.size() - 1) + 0.5))]; };
+    auto at = [&](double p) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * (ms.size() - 1) + 0.5))];
+    };
     char text[128];
-    std::snprintf(text, sizeof text, "frames=%zu median_ms=%.2f p90_ms=%.2f max_ms=%.2f", ms.size(), at(0.5), at(0.9),
-                  ms.back());
+    std::snprintf(text, sizeof text, "frames=%zu median_ms=%.2f p90_ms=%.2f max_ms=%.2f", ms.size(), at(0.5),
+                  at(0.9), ms.back());
     page.answer = text;
     return page.answer.c_str();
 }

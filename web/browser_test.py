@@ -136,6 +136,13 @@ class Tab:
                   mobile=True, screenOrientation={"type": "portraitPrimary" if size[1] > size[0]
                                                   else "landscapePrimary", "angle": 0 if size[1] > size[0] else 90})
 
+    def turn(self, size):
+        """Turns the phone and waits until the game has drawn a frame at the new size."""
+        self.resize(size)
+        self.wait("Module.canvas.width === %d && Module.canvas.height === %d" % (size[0] * 2, size[1] * 2),
+                  "the canvas to take the new size")
+        self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+
     def eval(self, expression):
         r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in r:
@@ -256,9 +263,7 @@ def main():
     play_level(tab, solution, figures)
     check(True, "level 1 won by touch swipes, level 2 started, the save pushed")
     tab.screenshot(os.path.join(out, "portrait-level2.png"))
-    tab.resize(LANDSCAPE)
-    tab.wait("Module.canvas.width === %d" % (LANDSCAPE[0] * 2), "the canvas to turn")
-    tab.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+    tab.turn(LANDSCAPE)
     tab.screenshot(os.path.join(out, "landscape-level2.png"))
     check(tab.eval("document.scrollingElement.scrollTop") == 0, "the page does not scroll")
     coins = state_field(tab.query("dump state"), "coins")
@@ -283,7 +288,7 @@ def main():
     second.close()
 
     # 4. A setting changed just before the tab closes is there after the restart.
-    tab.resize(PORTRAIT)
+    tab.turn(PORTRAIT)
     settings = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Settings'])", "the Settings button")
     before = tab.query("dump prefs")
     tab.tap(tuple(map(float, settings.split())))
