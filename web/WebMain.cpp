@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DesktopSession.h"
@@ -164,6 +166,9 @@ int main() {
     options.window.height = height >= 64 ? static_cast<int>(height) : 640;
     options.window.contexts = {{crease::app::GlProfile::Es, 3, 0}};
     options.window.vsync = true;
+    // The player's game may ask a real server, unless the page was opened with ?offline.
+    const char* offline = std::getenv("CREASE_OFFLINE");
+    options.offline = offline && *offline && std::string_view(offline) != "0";
     std::string error;
     page.session = DesktopSession::Create(options, &error);
     if (!page.session) {

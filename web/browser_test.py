@@ -25,7 +25,7 @@ import urllib.request
 
 import websocket  # Debian's python3-websocket
 
-LIMIT = 180.0  # seconds: only for a page that never sets its flag
+LIMIT = float(os.environ.get("CREASE_BROWSER_LIMIT", "180"))  # only for a page that never sets its flag
 PORTRAIT = (390, 844)
 LANDSCAPE = (844, 390)
 
@@ -48,11 +48,13 @@ def serve(site):
     handler = functools.partial(QuietHandler, directory=site)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, "http://127.0.0.1:%d/index.html" % port
+    # Offline: the game sends no request off the machine.
+    return server, "http://127.0.0.1:%d/index.html?offline" % port
 
 
 class Browser:
-    def __init__(self, profile, log):
+    def __init__(self, profile, log, out):
+        self.out = out
         self.port = free_port()
         self.proc = subprocess.Popen(
             ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -157,7 +159,23 @@ class Tab:
                 return value
             # The page's next animation frame, not a fixed time.
             self.eval("new Promise(r => requestAnimationFrame(() => r(1)))")
-        raise RuntimeError("waited %.0f s for %s" % (LIMIT, what))
+        self.screenshot(os.path.join(self.b.out, "failure.png"))
+        raise RuntimeError("waited %.0f s for %s (state: %s; picture: failure.png)" %
+                           (LIMIT, what, self.eval("Module.ccall('crease_query', 'string', ['string'], ['dump state'])")))
+
+    def ui_point(self, name):
+        """The named button's centre once it stands still (menus grow and slide in)."""
+        expression = "Module.ccall('crease_ui_point', 'string', ['string'], [%s])" % json.dumps(name)
+        last = None
+        deadline = time.time() + LIMIT
+        while time.time() < deadline:
+            now = self.eval(expression)
+            if now and now == last:
+                x, y = now.split()
+                return float(x), float(y)
+            last = now
+            self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+        raise RuntimeError("waited %.0f s for the %s button to stand still" % (LIMIT, name))
 
     def query(self, line):
         return self.eval("Module.ccall('crease_query', 'string', ['string'], [%s])" % json.dumps(line))
@@ -174,7 +192,9 @@ class Tab:
         self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
     def tap(self, p):
+        # A finger rests a moment: down in one frame, up in a later one.
         self.touch("touchStart", *p)
+        self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
         self.touch("touchEnd")
 
     def swipe(self, p, dx, dy, steps=6):
@@ -204,11 +224,15 @@ FIRST_FRAME = "typeof Module !== 'undefined' && Module.creaseFirstFrameMs"
 DIRS = {"Right": (1, 0), "Left": (-1, 0), "Up": (0, -1), "Down": (0, 1)}
 
 
+def answer_consent(tab):
+    """The first run asks about privacy first; its Play button goes on with both switches off."""
+    tab.tap(tab.ui_point("ConsentPlay"))
+    tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['ConsentPlay'])", "the privacy screen to go")
+
+
 def play_level(tab, solution, figures):
     """Taps Play, then swipes the solution by touch; returns once level 2 has started."""
-    play = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "the Play button")
-    x, y = map(float, play.split())
-    tab.tap((x, y))
+    tab.tap(tab.ui_point("Play"))
     tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "the start screen to go")
     tab.wait("/folding=0/.test(Module.ccall('crease_query', 'string', ['string'], ['dump state']))", "a still board")
     recording = False
@@ -248,18 +272,23 @@ def main():
             failures.append(what)
 
     # 1. Load, play level 1 by touch, see level 2 and the save pushed.
-    b = Browser(profile, log)
+    b = Browser(profile, log, out)
     tab = b.open_tab(url, PORTRAIT)
     tab.wait(FIRST_FRAME, "the first frame")
     figures["first_frame_ms"] = round(tab.eval("Module.creaseFirstFrameMs"), 1)
+    figures["runtime_ready_ms"] = round(tab.eval("Module.creaseRuntimeReadyMs || 0"), 1)
+    figures["load_average_1min"] = os.getloadavg()[0]
+    figures["cores"] = os.cpu_count()
     figures["load_event_ms"] = round(tab.eval("performance.timing.loadEventEnd - performance.timing.navigationStart"), 1)
     tab.wait("Module.creaseStorage.state !== 'loading'", "the saves to load")
     check(tab.eval("Module.creaseStorage.state") == "ok" and tab.eval("Module.creaseStorage.owner"),
           "storage is IndexedDB and this tab writes it")
     check(tab.eval("window.innerWidth") == PORTRAIT[0] and tab.eval("Module.canvas.width") == PORTRAIT[0] * 2,
           "the canvas fills the screen at the device pixel ratio")
-    tab.screenshot(os.path.join(out, "portrait-start.png"))
+    tab.screenshot(os.path.join(out, "portrait-privacy.png"))
     check(state_field(tab.query("dump state"), "level") == "1", "a fresh profile starts at level 1")
+    answer_consent(tab)
+    tab.screenshot(os.path.join(out, "portrait-start.png"))
     play_level(tab, solution, figures)
     check(True, "level 1 won by touch swipes, level 2 started, the save pushed")
     tab.screenshot(os.path.join(out, "portrait-level2.png"))
@@ -270,7 +299,7 @@ def main():
     b.close()
 
     # 2. A browser restart on the same profile keeps level and coins.
-    b = Browser(profile, log)
+    b = Browser(profile, log, out)
     tab = b.open_tab(url, LANDSCAPE)
     tab.wait(FIRST_FRAME, "the first frame after the restart")
     state = tab.query("dump state")
@@ -289,24 +318,22 @@ def main():
 
     # 4. A setting changed just before the tab closes is there after the restart.
     tab.turn(PORTRAIT)
-    settings = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Settings'])", "the Settings button")
     before = tab.query("dump prefs")
-    tab.tap(tuple(map(float, settings.split())))
-    sound = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Sound'])", "the Sound switch")
-    tab.tap(tuple(map(float, sound.split())))
+    tab.tap(tab.ui_point("Settings"))
+    tab.tap(tab.ui_point("Sound"))
     tab.wait("Module.ccall('crease_query', 'string', ['string'], ['dump prefs']) !== %s" % json.dumps(before),
              "the switch to change a preference")
     changed = tab.query("dump prefs")
     tab.close()
     b.close()
-    b = Browser(profile, log)
+    b = Browser(profile, log, out)
     tab = b.open_tab(url, PORTRAIT)
     tab.wait(FIRST_FRAME, "the first frame after the second restart")
     check(tab.query("dump prefs") == changed, "a change made just before the tab closed survives the restart")
     b.close()
 
     # 5. No storage at all (as some private windows): a notice, and the game plays.
-    b = Browser(profile + "-private", log)
+    b = Browser(profile + "-private", log, out)
     tab = b.open_tab(url, PORTRAIT, before_load="Object.defineProperty(window, 'indexedDB', {value: undefined});")
     tab.wait(FIRST_FRAME, "the first frame without storage")
     check(tab.eval("Module.creaseStorage.state") == "unavailable" and
@@ -314,8 +341,8 @@ def main():
           tab.eval("getComputedStyle(document.getElementById('notice')).display") == "block",
           "without storage the start screen says progress will not be kept")
     tab.screenshot(os.path.join(out, "portrait-no-storage.png"))
-    play = tab.wait("Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "Play without storage")
-    tab.tap(tuple(map(float, play.split())))
+    answer_consent(tab)
+    tab.tap(tab.ui_point("Play"))
     tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "play without storage")
     check(True, "without storage the game plays")
     tab.close()

@@ -79,6 +79,8 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = '/data';
   ENV['CREASE_ASSETS'] = '/assets';
+  // index.html?offline: no web request leaves the page (tests), as CREASE_OFFLINE=1 on the desktop.
+  if (/[?&]offline(=1)?(&|$)/.test(location.search)) ENV['CREASE_OFFLINE'] = '1';
   var storage = Module['creaseStorage'] = {
     state: 'loading', owner: true, pushes: 0, failed: false, error: '', busy: false, pending: false
   };
