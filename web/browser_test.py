@@ -92,6 +92,23 @@ class Browser:
                     raise RuntimeError("%s: %s" % (method, reply["error"]))
                 return reply.get("result", {})
 
+    def send_together(self, session, calls):
+        """Sends several commands before reading any reply, so that they reach the page together
+        however slow each round trip is (a swipe must finish within half a second)."""
+        first = self.next_id + 1
+        for method, params in calls:
+            self.next_id += 1
+            self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params, "sessionId": session}))
+        waiting = set(range(first, self.next_id + 1))
+        while waiting:
+            reply = json.loads(self.ws.recv())
+            if "method" in reply:
+                self.events.append(reply)
+            if reply.get("id") in waiting:
+                if "error" in reply:
+                    raise RuntimeError("%s" % reply["error"])
+                waiting.discard(reply["id"])
+
     def open_tab(self, url, size, before_load=None):
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
@@ -165,17 +182,8 @@ class Tab:
 
     def ui_point(self, name):
         """The named button's centre once it stands still (menus grow and slide in)."""
-        expression = "Module.ccall('crease_ui_point', 'string', ['string'], [%s])" % json.dumps(name)
-        last = None
-        deadline = time.time() + LIMIT
-        while time.time() < deadline:
-            now = self.eval(expression)
-            if now and now == last:
-                x, y = now.split()
-                return float(x), float(y)
-            last = now
-            self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
-        raise RuntimeError("waited %.0f s for the %s button to stand still" % (LIMIT, name))
+        return self.still_point("Module.ccall('crease_ui_point', 'string', ['string'], [%s])" % json.dumps(name),
+                                "the %s button" % name)
 
     def query(self, line):
         return self.eval("Module.ccall('crease_query', 'string', ['string'], [%s])" % json.dumps(line))
@@ -197,12 +205,28 @@ class Tab:
         self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
         self.touch("touchEnd")
 
-    def swipe(self, p, dx, dy, steps=6):
-        # Start, moves and end back to back: the swipe recogniser wants it within half a second.
-        self.touch("touchStart", *p)
+    def swipe(self, p, dx, dy, steps=4):
+        def point(x, y):
+            return [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        calls = [("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point(*p)})]
         for i in range(1, steps + 1):
-            self.touch("touchMove", p[0] + dx * i / steps, p[1] + dy * i / steps)
-        self.touch("touchEnd")
+            calls.append(("Input.dispatchTouchEvent",
+                          {"type": "touchMove", "touchPoints": point(p[0] + dx * i / steps, p[1] + dy * i / steps)}))
+        calls.append(("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}))
+        self.b.send_together(self.session, calls)
+
+    def still_point(self, expression, what):
+        """A point that has stopped moving (the camera frames the board after Play)."""
+        last = None
+        deadline = time.time() + LIMIT
+        while time.time() < deadline:
+            now = self.eval(expression)
+            if now and now == last:
+                x, y = now.split()
+                return float(x), float(y)
+            last = now
+            self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+        raise RuntimeError("waited %.0f s for %s to stand still" % (LIMIT, what))
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
@@ -237,8 +261,8 @@ def play_level(tab, solution, figures):
     tab.wait("/folding=0/.test(Module.ccall('crease_query', 'string', ['string'], ['dump state']))", "a still board")
     recording = False
     for step in solution:
-        p = tab.point("Module.ccall('crease_world_point', 'string', ['number', 'number'], [%r, %r])" %
-                      (step["x"], step["z"]))
+        p = tab.still_point("Module.ccall('crease_world_point', 'string', ['number', 'number'], [%r, %r])" %
+                            (step["x"], step["z"]), "the tile at %r, %r" % (step["x"], step["z"]))
         dx, dy = DIRS[step["dir"]]
         if not recording:
             tab.eval("Module.ccall('crease_frame_costs', 'string', ['number'], [1])")
