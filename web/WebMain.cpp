@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,12 +18,14 @@
 
 #include "app/DesktopSession.h"
 #include "app/FrameHook.h"
+#include "app/Stopwatch.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UISystem.h"
 #include "tools/lib/DriverSession.h"
 
-// The page's error screen, for a browser that cannot run the game (no WebGL 2).
+// The page's error screen, for a browser that cannot run the game (no WebGL 2) and for a failure
+// nothing else caught.
 EM_JS(void, ShowFailure, (const char* text), {
     if (Module.creaseFail) Module.creaseFail(UTF8ToString(text));
 });
@@ -42,6 +45,7 @@ struct Page {
     std::uint64_t savedCommits = 0;
     bool firstFrameShown = false;
     std::size_t recordFrom = 0;
+    double mainStart = 0;
 };
 
 Page& ThePage() {
@@ -49,7 +53,7 @@ Page& ThePage() {
     return page;
 }
 
-void Frame(void*) {
+void Step() {
     Page& page = ThePage();
     if (!page.session->Step(*page.hook)) {
         emscripten_cancel_main_loop();
@@ -69,6 +73,16 @@ void Frame(void*) {
         EM_ASM({
             if (Module.creaseSave) Module.creaseSave();
         });
+    }
+}
+
+void Frame(void*) {
+    try {
+        Step();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "crease: %s\n", e.what());
+        emscripten_cancel_main_loop();
+        ShowFailure(e.what());
     }
 }
 
@@ -147,6 +161,23 @@ EMSCRIPTEN_KEEPALIVE const char* crease_frame_costs(int on) {
     return page.answer.c_str();
 }
 
+// Milliseconds from main's start to each step of start-up and to the first frame shown:
+// "window=W renderer=R game=G first_frame=F".
+EMSCRIPTEN_KEEPALIVE const char* crease_startup() {
+    Page& page = ThePage();
+    page.answer.clear();
+    if (!page.session) return "";
+    char text[64];
+    for (const auto& mark : page.session->StartupMarks()) {
+        std::snprintf(text, sizeof text, "%s=%.0f ", mark.what, (mark.time - page.mainStart) * 1000);
+        page.answer += text;
+    }
+    std::snprintf(text, sizeof text, "first_frame=%.0f",
+                  (page.session->FirstPresentTime() - page.mainStart) * 1000);
+    page.answer += text;
+    return page.answer.c_str();
+}
+
 // The page is going away or out of sight: everything committed is made whole in the file before
 // the page copies it to the browser's storage.
 EMSCRIPTEN_KEEPALIVE void crease_flush() {
@@ -156,8 +187,11 @@ EMSCRIPTEN_KEEPALIVE void crease_flush() {
 
 }  // extern "C"
 
-int main() {
+namespace {
+
+int Start() {
     Page& page = ThePage();
+    page.mainStart = crease::app::Stopwatch::Now(CLOCK_MONOTONIC);
     double width = 0, height = 0;
     emscripten_get_element_css_size("#canvas", &width, &height);
 
@@ -184,4 +218,17 @@ int main() {
     // 0 frames a second: the browser's animation frames. main returns, the page runs on.
     emscripten_set_main_loop_arg(Frame, nullptr, 0, false);
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    // Nothing is left to catch it: a failure becomes the page's error screen, said in words.
+    try {
+        return Start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "crease: %s\n", e.what());
+        ShowFailure(e.what());
+        return 1;
+    }
 }

@@ -16,6 +16,7 @@ import http.server
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -27,6 +28,7 @@ import websocket  # Debian's python3-websocket
 
 LIMIT = float(os.environ.get("CREASE_BROWSER_LIMIT", "180"))  # only for a page that never sets its flag
 PORTRAIT = (390, 844)
+BROWSERS = []  # every browser started, so that a failed run leaves none behind
 LANDSCAPE = (844, 390)
 
 
@@ -62,7 +64,8 @@ class Browser:
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=%d" % self.port,
              "--user-data-dir=" + profile, "about:blank"],
-            stdout=log, stderr=log)
+            stdout=log, stderr=log, start_new_session=True)
+        BROWSERS.append(self)
         deadline = time.time() + LIMIT
         while True:
             try:
@@ -118,6 +121,7 @@ class Browser:
         if before_load:
             self.call("Page.addScriptToEvaluateOnNewDocument", session, source=before_load)
         self.call("Page.enable", session)
+        self.call("Runtime.enable", session)  # the page's console, printed when a wait fails
         self.call("Page.navigate", session, url=url)
         return tab
 
@@ -139,8 +143,16 @@ class Browser:
         try:
             self.proc.wait(timeout=60)
         except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+            pass
+        self.kill()
+
+    def kill(self):
+        """Ends the browser and its helper processes (its own process group)."""
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
 
 
 class Tab:
@@ -177,6 +189,11 @@ class Tab:
             # The page's next animation frame, not a fixed time.
             self.eval("new Promise(r => requestAnimationFrame(() => r(1)))")
         self.screenshot(os.path.join(self.b.out, "failure.png"))
+        for e in self.b.events:
+            if e.get("method") == "Runtime.consoleAPICalled" and e.get("sessionId") == self.session:
+                print("console: " + " ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
+            if e.get("method") == "Runtime.exceptionThrown" and e.get("sessionId") == self.session:
+                print("exception: " + json.dumps(e["params"]["exceptionDetails"].get("exception", {}).get("description")))
         raise RuntimeError("waited %.0f s for %s (state: %s; picture: failure.png)" %
                            (LIMIT, what, self.eval("Module.ccall('crease_query', 'string', ['string'], ['dump state'])")))
 
@@ -204,6 +221,17 @@ class Tab:
         self.touch("touchStart", *p)
         self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
         self.touch("touchEnd")
+
+    def click(self, p):
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=p[0], y=p[1], button="left", clickCount=1)
+            if kind == "mousePressed":
+                self.eval("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))")
+
+    def key(self, name, code):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=name, code=name, windowsVirtualKeyCode=code,
+                      nativeVirtualKeyCode=code)
 
     def swipe(self, p, dx, dy, steps=4):
         def point(x, y):
@@ -301,6 +329,7 @@ def main():
     tab.wait(FIRST_FRAME, "the first frame")
     figures["first_frame_ms"] = round(tab.eval("Module.creaseFirstFrameMs"), 1)
     figures["runtime_ready_ms"] = round(tab.eval("Module.creaseRuntimeReadyMs || 0"), 1)
+    figures["startup_after_main_ms"] = tab.eval("Module.ccall('crease_startup', 'string', [], [])")
     figures["load_average_1min"] = os.getloadavg()[0]
     figures["cores"] = os.cpu_count()
     figures["load_event_ms"] = round(tab.eval("performance.timing.loadEventEnd - performance.timing.navigationStart"), 1)
@@ -339,6 +368,8 @@ def main():
     second.screenshot(os.path.join(out, "portrait-second-tab.png"))
     second.query("dump state")
     second.close()
+    # The first tab is the one in front again, its animation frames running.
+    tab.call("Page.bringToFront")
 
     # 4. A setting changed just before the tab closes is there after the restart.
     tab.turn(PORTRAIT)
@@ -365,10 +396,15 @@ def main():
           tab.eval("getComputedStyle(document.getElementById('notice')).display") == "block",
           "without storage the start screen says progress will not be kept")
     tab.screenshot(os.path.join(out, "portrait-no-storage.png"))
-    answer_consent(tab)
-    tab.tap(tab.ui_point("Play"))
+    # As on a desktop browser: the mouse and the keyboard.
+    tab.click(tab.ui_point("ConsentPlay"))
+    tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['ConsentPlay'])", "the privacy screen to go")
+    tab.click(tab.ui_point("Play"))
     tab.wait("!Module.ccall('crease_ui_point', 'string', ['string'], ['Play'])", "play without storage")
-    check(True, "without storage the game plays")
+    check(True, "without storage the game plays, by mouse")
+    tab.key("Escape", 27)
+    tab.ui_point("Sound")
+    check(True, "Escape on the keyboard opens the settings")
     tab.close()
 
     # 6. The packed assets fail to download: a readable error page.
@@ -396,4 +432,9 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        code = main()
+    finally:
+        for browser in BROWSERS:
+            browser.kill()
+    sys.exit(code)

@@ -79,6 +79,8 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = '/data';
   ENV['CREASE_ASSETS'] = '/assets';
+  // The browser's Web Audio, which SDL resumes at the first touch or key.
+  ENV['SDL_AUDIODRIVER'] = 'emscripten';
   // index.html?offline: no web request leaves the page (tests), as CREASE_OFFLINE=1 on the desktop.
   if (/[?&]offline(=1)?(&|$)/.test(location.search)) ENV['CREASE_OFFLINE'] = '1';
   var storage = Module['creaseStorage'] = {

@@ -4,6 +4,11 @@
 
 #include <GLES3/gl3.h>
 
+// Desktop OpenGL's names that the front end uses only on a desktop context.
+#ifndef GL_MULTISAMPLE
+#define GL_MULTISAMPLE 0x809D
+#endif
+
 inline bool epoxy_is_desktop_gl() {
     return false;
 }
