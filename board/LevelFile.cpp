@@ -1,7 +1,6 @@
 // Level file parsing and the board's text form. The parser reads into a scratch definition and hands it
 // out only when the whole text is valid; every complaint names the file, line and column.
 #include "board/LevelFile.h"
-#include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Text.h"
 
 namespace crease {
