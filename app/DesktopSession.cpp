@@ -186,30 +186,46 @@ void DesktopSession::Pace(double frameStart) {
 }
 
 int DesktopSession::Run(FrameHook& hook) {
-    interactiveRun = hook.Interactive();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quit) {
-        PumpEvents(interactiveRun);
-        if (quit) break;
-        if (interactiveRun && minimized) {
-            // Nothing to show and the game is paused: sleep until something happens.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double real = static_cast<double>(now - last) / static_cast<double>(frequency);
-        last = now;
-        double frameStart = Stopwatch::Now(CLOCK_MONOTONIC);
-        insideHook = true;
-        FrameStep step = hook.Next(*this, real);
-        insideHook = false;
-        if (step.kind == FrameStep::Kind::Quit || quit) break;
-        RunFrame(step);
-        if (interactiveRun) Pace(frameStart);
+    BeginRun(hook);
+    while (Step(hook)) {
     }
     return hook.ExitStatus();
+}
+
+void DesktopSession::BeginRun(FrameHook& hook) {
+    interactiveRun = hook.Interactive();
+    lastCounter = SDL_GetPerformanceCounter();
+}
+
+bool DesktopSession::Step(FrameHook& hook) {
+    if (quit) return false;
+    PumpEvents(interactiveRun);
+    if (quit) return false;
+    if (interactiveRun && minimized) {
+#ifndef __EMSCRIPTEN__
+        // Nothing to show and the game is paused: sleep until something happens.
+        SDL_WaitEventTimeout(nullptr, 100);
+#endif
+        lastCounter = SDL_GetPerformanceCounter();
+        return true;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double real =
+        static_cast<double>(now - lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter = now;
+    const double frameStart = Stopwatch::Now(CLOCK_MONOTONIC);
+    insideHook = true;
+    FrameStep step = hook.Next(*this, real);
+    insideHook = false;
+    if (step.kind == FrameStep::Kind::Quit || quit) return false;
+    RunFrame(step);
+#ifndef __EMSCRIPTEN__
+    // In a browser the animation frames set the pace.
+    if (interactiveRun) Pace(frameStart);
+#else
+    (void)frameStart;
+#endif
+    return true;
 }
 
 bool DesktopSession::SaveScreenshot(const std::string& path, std::string* error) {

@@ -52,6 +52,10 @@ class DesktopSession : public FrameHost {
 
     // Runs frames until the hook says Quit or the player closes the window; the hook's exit status.
     int Run(FrameHook& hook);
+    // The same loop one turn at a time, for a host that calls back once a frame (the browser's
+    // animation frames): BeginRun once, then Step until it returns false.
+    void BeginRun(FrameHook& hook);
+    bool Step(FrameHook& hook);
 
     engine::World& World() override { return runtime->world(); }
     bool SaveScreenshot(const std::string& path, std::string* error) override;
@@ -103,6 +107,7 @@ class DesktopSession : public FrameHost {
     bool minimized = false;
     bool paused = false;
     bool interactiveRun = false;
+    unsigned long long lastCounter = 0;  // SDL's performance counter when the last frame began
     // While the hook decides a frame: frames it runs itself pump the window's events, since the
     // loop does not get to between them.
     bool insideHook = false;

@@ -253,7 +253,11 @@ bool Font::Bake(std::string* error) {
                                           distScale, &p.w, &p.h, &p.xoff, &p.yoff);
         }
     };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const unsigned helpers = 0;  // a browser page without threads bakes on its own
+#else
     unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+#endif
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
     work();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Text.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
@@ -28,7 +29,7 @@ std::vector<std::string> Words(const std::string& line) {
 
 bool ParseFloat(const std::string& s, float& out) {
     const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, out);
+    auto r = engine::FromChars(s.data(), end, out);
     return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 

@@ -1,8 +1,12 @@
 // The desktop platform.
 #include "app/SdlPlatform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <utility>
 
@@ -17,6 +21,12 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser knows whether it is online; the page has no network interfaces to look at.
+bool SdlPlatform::InternetReachable() const {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+#else
 bool SdlPlatform::InternetReachable() const {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -30,6 +40,7 @@ bool SdlPlatform::InternetReachable() const {
     freeifaddrs(list);
     return up;
 }
+#endif
 
 engine::ScreenMetrics SdlPlatform::Screen() const {
     int w = window.DrawableWidth(), h = window.DrawableHeight();

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Text.h"
 
 namespace crease {
@@ -90,7 +91,7 @@ Coordinate ParseCoordinate(std::string_view token) {
     if (digits.empty() || digits[0] == '+') return {};
     const char* last = digits.data() + digits.size();
     double value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), last, value);
+    auto [end, ec] = engine::FromChars(digits.data(), last, value);
     if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) return {};
     if (ec == std::errc::result_out_of_range) {
         // A number even a double cannot hold: from_chars reports overflow and underflow alike, and
@@ -359,7 +360,7 @@ LevelParseResult LoadLevelFile(const std::string& path) {
 
 std::string FormatCoordinate(float value) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    auto [end, ec] = engine::ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     if (ec != std::errc()) return "nan";
     std::string text(buffer, end);
     if (text.find('.') != std::string::npos) {

@@ -11,6 +11,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace crease {
@@ -20,7 +21,7 @@ namespace {
 // The shortest decimal text that reads back as the same double ("0", "12.5").
 std::string ShortestDecimal(double value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -11,6 +11,7 @@
 #include "board/TileCounter.h"
 #include "board/UndoMove.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/World.h"
 #include "flow/ScoreManager.h"
 
@@ -29,7 +30,7 @@ std::string& FilePath() {
 
 std::optional<float> ParseFloat(const std::string& text) {
     float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = engine::FromChars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

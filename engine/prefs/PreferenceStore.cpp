@@ -22,7 +22,9 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 namespace engine {
 
@@ -116,14 +118,14 @@ std::string JsonString(std::string_view text) {
 
 // SQLite stores a NaN as NULL, so a NaN keeps its exact bits in a 4-byte little-endian blob.
 void NanToBytes(float value, unsigned char bytes[4]) {
-    auto bits = std::bit_cast<uint32_t>(value);
+    auto bits = engine::BitCast<uint32_t>(value);
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
 float BytesToFloat(const unsigned char bytes[4]) {
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    return std::bit_cast<float>(bits);
+    return engine::BitCast<float>(bits);
 }
 
 }  // namespace
@@ -651,7 +653,7 @@ std::vector<std::string> PreferenceStore::DumpLines() const {
             line += " int " + std::to_string(*number);
         } else if (const float* real = std::get_if<float>(&entry->second)) {
             char buffer[32];
-            auto result = std::to_chars(buffer, buffer + sizeof buffer, *real);
+            auto result = engine::ToChars(buffer, buffer + sizeof buffer, *real);
             line += " float " + std::string(buffer, result.ptr);
         } else {
             line += " text " + JsonString(std::get<std::string>(entry->second));
@@ -687,8 +689,8 @@ void PreferenceStore::Write(std::string_view key, Value value) {
                         [&](const auto& stored) {
                             using T = std::decay_t<decltype(stored)>;
                             if constexpr (std::is_same_v<T, float>)
-                                return std::bit_cast<uint32_t>(stored) ==
-                                       std::bit_cast<uint32_t>(std::get<float>(value));
+                                return engine::BitCast<uint32_t>(stored) ==
+                                       engine::BitCast<uint32_t>(std::get<float>(value));
                             else
                                 return stored == std::get<T>(value);
                         },
@@ -756,6 +758,7 @@ bool PreferenceStore::CommitPending() {
     dirty.clear();
     clearPending = false;
     reconnectPending = false;
+    ++writtenCommits;
     if (failureReported) Log::Info(path + ": preferences are saved again");
     failureReported = false;
     return true;

@@ -78,6 +78,9 @@ class PreferenceStore {
     void EndFrame();
     // Commits at once and makes everything committed durable, even against a power cut.
     void Save();
+    // How many commits have written to the file; a host that copies the file on to other storage
+    // (the browser's) does so when this changes.
+    uint64_t WrittenCommits() const { return writtenCommits; }
 
     // One `pref "KEY" TYPE VALUE` line per key, sorted by the key's bytes (the headless driver's
     // `dump prefs`).
@@ -144,6 +147,7 @@ class PreferenceStore {
     bool copiedAside = false;
     // Keys whose stored type did not match a read; each is reported once.
     mutable KeySet typeWarned;
+    uint64_t writtenCommits = 0;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ std::vector<std::string> Sql(const std::string& file, const std::string& sql) {
 }
 
 bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return engine::BitCast<uint32_t>(a) == engine::BitCast<uint32_t>(b);
 }
 
 int WarningsNaming(const std::string& file) {
@@ -155,7 +156,7 @@ const std::vector<Entry>& EveryKindOfValue() {
         {"huge", std::numeric_limits<float>::max()},
         {"minus zero", -0.0f},
         {"infinity", -std::numeric_limits<float>::infinity()},
-        {"nan with payload", std::bit_cast<float>(uint32_t{0x7fc01234})},
+        {"nan with payload", engine::BitCast<float>(uint32_t{0x7fc01234})},
         {"store.selected", std::string("classic")},
         {"empty", std::string()},
         {"Level_Positions", std::string("12.5/40/77.25/")},

@@ -19,6 +19,7 @@
 #include "board/UndoMove.h"
 #include "consent/AnalyticsClient.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -80,7 +81,7 @@ std::optional<float> ParseScriptFloat(const std::string& text) {
     float value = 0;
     const char* begin = text.data();
     if (!text.empty() && text[0] == '+') ++begin;
-    auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    auto [end, error] = engine::FromChars(begin, text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

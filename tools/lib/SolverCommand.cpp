@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "board/LevelFile.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Text.h"
 
 namespace crease {
@@ -51,7 +52,7 @@ Json CoordinateJson(float value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (ec == std::errc() && end == text.data() + text.size()) return whole;
     double number = 0;
-    auto [end2, ec2] = std::from_chars(text.data(), text.data() + text.size(), number);
+    auto [end2, ec2] = engine::FromChars(text.data(), text.data() + text.size(), number);
     if (ec2 == std::errc() && end2 == text.data() + text.size() && std::isfinite(number)) return number;
     return nullptr;
 }
