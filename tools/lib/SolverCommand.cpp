@@ -61,7 +61,7 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
 std::string ShortDecimal(double value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 
@@ -101,7 +101,7 @@ std::optional<double> PositiveNumber(const std::string& value, bool whole) {
             return std::nullopt;
         number = static_cast<double>(n);
     } else {
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        auto [end, ec] = engine::FromChars(value.data(), value.data() + value.size(), number);
         if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
             !std::isfinite(number) || number <= 0)
             return std::nullopt;
