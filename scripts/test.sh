@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Crease twice (a normal build and an address + undefined-behaviour sanitizer build),
-# runs every test in both, and checks the formatting. Works on a fresh Debian 12 machine.
+# runs every test in both, checks the formatting, and builds and tests the web build. Works on a
+# fresh Debian 12 machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,5 +36,11 @@ for cfg in normal sanitize; do
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$jobs" "${repeat[@]}") || status=1
 done
+
+# The same game built for the browser: its tests under node, its headless driver against the
+# native one on every shipped level, and the page in headless Chromium. It uses the normal build's
+# solver and driver, so it runs last.
+echo "== web build and tests"
+bash scripts/web-test.sh || status=1
 
 exit $status

@@ -32,8 +32,14 @@ echo "== web tests under node"
 desktop_only="AudioMixerTest.AudioThreadMixesWhileTheGameStartsAndStops"
 desktop_only+=":PreferenceStoreTest.AKilledWriterLosesNoCompletedFrame"
 desktop_only+=":PreferenceStoreTest.AFailedCommitIsReportedOnceAndRetried"
+# The one-copy lock (flock) and FIFOs or device nodes in place of the file are desktop matters: the
+# page's file system has neither, and a second tab is kept out by the page's own lock.
+desktop_only+=":PreferenceStoreTest.ASecondStoreOnTheSameFileRunsInMemoryAndLosesNothingOfTheFirst"
+desktop_only+=":PreferenceStoreNotAFileTest.*"
+# Watching a level file for a designer's edits is a desktop tool.
+game_desktop_only="LevelWatcherTest.*"
 run_node build-web/web/engine_tests.js --gtest_brief=1 --gtest_filter="-$desktop_only" || status=1
-run_node build-web/web/game_tests.js --gtest_brief=1 || status=1
+run_node build-web/web/game_tests.js --gtest_brief=1 --gtest_filter="-$game_desktop_only" || status=1
 
 echo "== headless driver: web against native on every level's solution"
 native_solve=build/crease-solve
