@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "flow/GameController.h"
+#include "store/Store.h"
 #include "store/UnlockManager.h"
 
 namespace crease {
@@ -11,6 +12,9 @@ namespace crease {
 void UnlockAfterWin::Start() {
     subscription_ = GameController::OnLevelCompleteEvent.Add(
         [this] {
+            // With every skin owned there is nothing to fill towards, and nothing waits.
+            const Store* store = Store::Get.Get();
+            if (!store || store->IsStoreUnlocked()) return;
             // Held from the win itself, so the restart cannot come before the window.
             if (GameController* c = GameController::Instance.Get()) c->HoldLevelCompleteRestart();
             StartRoutine(ShowStepLater());
