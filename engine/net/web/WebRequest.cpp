@@ -135,26 +135,6 @@ bool CheckUrl(const std::string& url, std::string& problem) {
 
 }  // namespace
 
-const char* WebRequestResultName(WebRequestResult result) {
-    switch (result) {
-        case WebRequestResult::InProgress:
-            return "InProgress";
-        case WebRequestResult::Success:
-            return "Success";
-        case WebRequestResult::ConnectionError:
-            return "ConnectionError";
-        case WebRequestResult::ProtocolError:
-            return "ProtocolError";
-        case WebRequestResult::Timeout:
-            return "Timeout";
-        case WebRequestResult::TooLarge:
-            return "TooLarge";
-        case WebRequestResult::BadUrl:
-            return "BadUrl";
-    }
-    return "InProgress";
-}
-
 WebRequest::WebRequest(std::string requestUrl)
     : url(std::move(requestUrl)), state(std::make_shared<State>()) {}
 
