@@ -15,6 +15,7 @@
 #include "tests/FlowFixture.h"
 #include "tools/lib/Solver.h"
 #include "tools/lib/SolverAdvice.h"
+#include "tutorial/TutorialMenu.h"
 
 namespace crease::test {
 namespace {
@@ -101,18 +102,40 @@ TEST_F(BoardCoachTest, AHintLightsTheGroupThenShowsTheWayAndCapsTheStarsAtTwo) {
     EXPECT_NE(World().Find("HintGlow"), nullptr);
     Coach().Hint();
     EXPECT_EQ(Coach().HintStage(), 2);
-    EXPECT_NE(World().Find("HintHand"), nullptr);
+    // The way is shown by the tutorial's hand.
+    TutorialMenu* overlay = TutorialMenu::Instance.Get();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->HandShown());
+    EXPECT_EQ(World().Find("HintHand"), nullptr);
     EXPECT_EQ(LevelResults::HintsUsed, 1);
     const FoldAdvice advice = *Coach().Advice();
     Fold(advice.x, advice.z, advice.direction);
     // A new board: the hint is gone until asked for again.
     EXPECT_EQ(Coach().HintStage(), 0);
     EXPECT_EQ(World().Find("HintGlow"), nullptr);
+    EXPECT_FALSE(overlay->HandShown());
     Answered();
     const FoldAdvice next = *Coach().Advice();
     Fold(next.x, next.z, next.direction);
     EXPECT_TRUE(GameController::levelComplete);
     EXPECT_EQ(LevelResults::LastStars, 2);
+}
+
+TEST_F(BoardCoachTest, WhileATutorialStepHoldsTheHandTheHintDrawsItsOwn) {
+    Launch(GameSettingsData{}, {"2 2 2 2\n"});
+    Answered();
+    TutorialMenu* overlay = TutorialMenu::Instance.Get();
+    ASSERT_NE(overlay, nullptr);
+    overlay->ShowTap({0.0f, 0.0f, 0.0f});
+    Coach().Hint();
+    Coach().Hint();
+    EXPECT_EQ(Coach().HintStage(), 2);
+    EXPECT_NE(World().Find("HintHand"), nullptr);
+    // Clearing the hint leaves the tutorial's hand alone.
+    const FoldAdvice advice = *Coach().Advice();
+    Fold(advice.x, advice.z, advice.direction);
+    EXPECT_EQ(World().Find("HintHand"), nullptr);
+    EXPECT_TRUE(overlay->HandShown());
 }
 
 TEST_F(BoardCoachTest, HintsFollowedFromTheStartWinEveryShippedLevelInPar) {

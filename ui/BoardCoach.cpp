@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "flow/GameController.h"
 #include "flow/LevelResults.h"
+#include "tutorial/TutorialMenu.h"
 
 namespace crease {
 
@@ -153,6 +154,16 @@ void BoardCoach::ApplyHint() {
                                                       : 0.0f;
     handStartX = meanX - handDirX * HandTravel * 0.5f;
     handStartZ = meanZ - handDirZ * HandTravel * 0.5f;
+    clock = 0;
+    hintStage = 2;
+    // The tutorial's hand shows the way, as it does in the first levels; while a tutorial step is
+    // using it, the hint draws its own disc on the board instead.
+    TutorialMenu* overlay = TutorialMenu::Instance.Get();
+    if (overlay && !overlay->HandShown()) {
+        overlay->ShowSwipe({handStartX, 0.0f, handStartZ}, advice->direction, HandTravel);
+        tutorialHand = true;
+        return;
+    }
     engine::GameObject* h = world().CreateObject("HintHand");
     auto rim = engine::Material::Create("HintHandRim", HandInk);
     rim->unlit = true;
@@ -173,8 +184,6 @@ void BoardCoach::ApplyHint() {
         engine::Vec3{across ? HandTravel : 0.14f, 0.02f, across ? 0.14f : HandTravel});
     a->transform.SetPosition({meanX, 0.2f, meanZ});
     arrow = a;
-    clock = 0;
-    hintStage = 2;
 }
 
 void BoardCoach::ClearHint() {
@@ -185,6 +194,10 @@ void BoardCoach::ClearHint() {
     if (engine::GameObject* a = arrow.Get()) world().Destroy(a);
     hand = nullptr;
     arrow = nullptr;
+    if (tutorialHand) {
+        if (TutorialMenu* overlay = TutorialMenu::Instance.Get()) overlay->HideHand();
+        tutorialHand = false;
+    }
     hintStage = 0;
     countedHint = false;
 }

@@ -1,7 +1,8 @@
 // The HUD's coach: it asks the fold advisor about every board the player comes to rest on, says so
 // plainly when no fold leads to a win any more ("No way on from here", with Undo and Restart right
 // below), and gives hints. A hint comes in two presses: the first lights up the group to fold, the
-// second shows the direction with a hand sliding across it. Hints count against the win's stars.
+// second shows the direction with the tutorial's hand swiping across it (or, while a tutorial step
+// holds that hand, a disc sliding over the board). Hints count against the win's stars.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,8 @@ class BoardCoach : public engine::Behaviour<BoardCoach> {
     std::vector<engine::Ref<engine::GameObject>> glows;
     engine::Ref<engine::GameObject> hand;
     engine::Ref<engine::GameObject> arrow;
+    // Whether the direction is shown by the tutorial overlay's hand (hidden again with the hint).
+    bool tutorialHand = false;
     float handStartX = 0, handStartZ = 0, handDirX = 0, handDirZ = 0;
     float clock = 0;
 };
