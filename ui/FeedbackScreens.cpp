@@ -165,6 +165,8 @@ TutorialMenu* CreateTutorialOverlay(engine::World& world) {
                                       {170, 90}, "Skip", Palette::Cream, Palette::InkSoft);
     engine::Button* gotIt =
         MakeButton(world, "GotIt", &card->transform(), Bottom, {0, -95}, {300, 100}, "Got it", Palette::Calm);
+    // The card's way out; Skip ends the whole tutorial, which a key should not do by itself.
+    gotIt->answersEscape = true;
     gotIt->gameObject()->SetActive(false);
     card->gameObject()->SetActive(false);
 

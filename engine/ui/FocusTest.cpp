@@ -32,7 +32,8 @@ class Focus : public UIScene {
 
     // A dialog over everything: a dimmed backdrop that catches the pointer and a Close button.
     Canvas* MakeDialog(const std::string& name, int sortingOrder, Button** close, bool asTemplate = false) {
-        Canvas* dialog = asTemplate ? world.CreateTemplate(name)->AddComponent<Canvas>() : MakeCanvas(name, sortingOrder);
+        Canvas* dialog =
+            asTemplate ? world.CreateTemplate(name)->AddComponent<Canvas>() : MakeCanvas(name, sortingOrder);
         dialog->sortingOrder = sortingOrder;
         MakeImage("Backdrop", dialog, {0, 0}, {4000, 4000});
         *close = MakeButton(name + "Close", dialog, {0, -300}, {300, 120}, nullptr);
@@ -56,7 +57,8 @@ TEST_F(Focus, TabGoesInReadingOrderAndWraps) {
     world.RunFrames(1);
     EXPECT_EQ(Names(UISystem::FocusOrder(world)), (std::vector<std::string>{"B", "A", "C", "D", "T"}));
     EXPECT_EQ(Walk(1, 7), (std::vector<std::string>{"B", "A", "C", "D", "T", "B", "A"}));
-    EXPECT_EQ(Walk(-1, 3), (std::vector<std::string>{"T", "D", "C"})) << "Shift+Tab from nothing starts at the end";
+    EXPECT_EQ(Walk(-1, 3), (std::vector<std::string>{"T", "D", "C"}))
+        << "Shift+Tab from nothing starts at the end";
 }
 
 TEST_F(Focus, OnlyWidgetsATapCouldReachTakeIt) {
