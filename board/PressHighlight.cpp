@@ -105,9 +105,8 @@ void PressHighlight::Update() {
     }
     const Click* c = click.Get();
     const TileCounter* counter = c ? c->tileCounter.Get() : nullptr;
-    const std::int64_t board =
-        (static_cast<std::int64_t>(c ? c->numOfSwipes : 0) << 32) |
-        static_cast<std::int64_t>(counter ? counter->playableTiles.size() : 0);
+    const std::int64_t board = (static_cast<std::int64_t>(c ? c->numOfSwipes : 0) << 32) |
+                               static_cast<std::int64_t>(counter ? counter->playableTiles.size() : 0);
     if (board == litFor && cell == litCell) return;
     Light(GroupAtCell(cell));
     litFor = board;
