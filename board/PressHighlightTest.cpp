@@ -12,6 +12,10 @@
 #include "board/FoldRules.h"
 #include "board/PressHighlight.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace crease::testing {
 namespace {
@@ -120,6 +124,29 @@ TEST_F(PressHighlightTest, AFingerSwipeFoldsAsWithoutItAndTheLightGoesWithTheFol
     input.QueueFingerCancel(2);
     runtime.RunFrames(1);
     EXPECT_TRUE(Lit().empty());
+}
+
+TEST_F(PressHighlightTest, APressOnTheUIOverTheBoardLightsNothing) {
+    Build(Mixed);
+    auto* canvas = world().CreateObject("Canvas")->AddComponent<engine::Canvas>();
+    engine::GameObject* button = world().CreateObject("Button", &canvas->transform());
+    auto* rect = button->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {0, 0});
+    rect->SetSizeDelta({80, 80});
+    const engine::Vec2 at = ScreenPointOf(-1.5f, 0.5f);
+    button->transform.SetPosition({at.x, at.y, 0});
+    button->AddComponent<engine::Image>();
+    ASSERT_NE(engine::UISystem::Raycast(world(), at).object, nullptr);
+    runtime.input().QueuePointerDown(at);
+    runtime.RunFrames(1);
+    EXPECT_TRUE(Lit().empty());
+    EXPECT_FALSE(Highlight()->Pressed());
+    runtime.input().QueuePointerUp(at);
+    runtime.RunFrames(1);
+    button->SetActive(false);
+    runtime.input().QueuePointerDown(at);
+    runtime.RunFrames(1);
+    EXPECT_EQ(Lit().size(), 3u) << "the same press with the button gone lights the L";
 }
 
 TEST_F(PressHighlightTest, TheKeyboardCursorLightsTheGroupUnderIt) {
