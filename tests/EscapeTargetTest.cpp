@@ -34,9 +34,7 @@ class EscapeTargetTest : public FlowTest {
         runtime->PerformTap(*at);
         Seconds(1.0f);
     }
-    bool Shown(const std::string& name) {
-        return Clickable(name);
-    }
+    bool Shown(const std::string& name) { return Clickable(name); }
 };
 
 TEST_F(EscapeTargetTest, EachDialogClosesByItsOwnWayOutAndOnlyItself) {
