@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "tests/ScratchFolder.h"
 
 namespace crease::app {
@@ -425,6 +426,33 @@ TEST_F(DesktopSessionTest, AScriptRunsFramesTapsAndScreenshotsInTheWindow) {
     EXPECT_EQ(script.Errors(), 1);
     EXPECT_TRUE(std::filesystem::exists(path));
     std::remove(path.c_str());
+}
+
+// A script's `key` lines are the window's own key events: Tab walks the buttons (Shift+Tab back),
+// Enter and Space tap the focused one, Escape taps the way out, and a name SDL does not know is
+// an error.
+TEST_F(DesktopSessionTest, AScriptsKeysWalkAndPressTheFocus) {
+    engine::Canvas* canvas = Canvas();
+    std::vector<int> clicks(3, 0);
+    const char* names[] = {"Top", "Middle", "Bottom"};
+    for (int i = 0; i < 3; ++i) {
+        auto* image = Rect(names[i], canvas, {0, 600.0f - 600.0f * static_cast<float>(i)}, {300, 120})
+                          ->gameObject()
+                          ->AddComponent<engine::Image>();
+        auto* button = image->gameObject()->AddComponent<engine::Button>();
+        button->targetGraphic = image;
+        button->answersEscape = i == 2;
+        int* c = &clicks[static_cast<std::size_t>(i)];
+        button->onClick.AddListener([c] { ++*c; });
+    }
+    ScriptInterpreter script({"frames 2", "key Tab", "key Tab", "frames 2", "key Return", "frames 4",
+                              "key Shift+Tab", "frames 2", "key Space", "frames 4", "key Escape", "frames 4",
+                              "key Sideways"});
+    session->Run(script);
+    EXPECT_EQ(clicks, (std::vector<int>{1, 1, 1})) << "Middle by Enter, Top by Space, Bottom by Escape";
+    EXPECT_EQ(script.Errors(), 1);
+    EXPECT_EQ(engine::UISystem::Of(World())->Focused(), nullptr)
+        << "Escape's tap on another button took the focus off Top, as any tap elsewhere does";
 }
 
 }  // namespace

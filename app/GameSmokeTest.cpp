@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "flow/ScoreManager.h"
 #include "tests/ScratchFolder.h"
 
@@ -181,6 +182,110 @@ TEST_F(GameSmokeTest, TheKeyboardPlaysAWholeLevel) {
     EXPECT_EQ(Tiles().size(), 1u) << "Space then Down folds the 4s";
     for (int i = 0; i < 120; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
     EXPECT_EQ(ScoreManager::Level, 2) << "the level is won";
+}
+
+// Tab, Enter, Space and Escape through the window's own key events: the focus walks the screen
+// on top in reading order, a dialog keeps it to itself, a press acts as a tap, and Escape closes
+// the dialogs one at a time.
+TEST_F(GameSmokeTest, TheKeyboardWalksAndPressesTheButtonsAndEscapeClosesDialogs) {
+    auto key = [&](SDL_Keycode sym, Uint16 mod = 0, int frames = 30) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.type = type;
+            e.key.keysym.sym = sym;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        }
+        session->PumpEvents(false);
+        for (int i = 0; i < frames; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+    };
+    engine::UISystem* ui = engine::UISystem::Of(session->World());
+    ASSERT_NE(ui, nullptr);
+    auto focused = [&]() -> std::string {
+        const engine::Selectable* s = ui->Focused();
+        return s ? s->gameObject()->name : "none";
+    };
+    auto walk = [&](int count, Uint16 mod = 0) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < count; ++i) {
+            key(SDLK_TAB, mod, 2);
+            seen.push_back(focused());
+        }
+        return seen;
+    };
+    auto open = [&](const char* name) {
+        engine::GameObject* o = session->World().Find(name);
+        return o && o->ActiveInHierarchy() && !o->IsDestroying();
+    };
+    // The consent card comes up over the first frames.
+    for (int i = 0; i < 30; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+
+    // The first run's consent card: its own three, wrapping both ways.
+    EXPECT_EQ(walk(4), (std::vector<std::string>{"Consent", "Adult", "ConsentPlay", "Consent"}));
+    EXPECT_EQ(walk(2, KMOD_LSHIFT), (std::vector<std::string>{"ConsentPlay", "Adult"}));
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(open("Consent Screen")) << "the first run's question has to be answered";
+    key(SDLK_TAB, 0, 2);
+    ASSERT_EQ(focused(), "ConsentPlay");
+    key(SDLK_RETURN, 0, 40);
+    EXPECT_FALSE(open("Consent Screen")) << "Enter pressed Play";
+    EXPECT_EQ(focused(), "none") << "the focus went with the card";
+
+    // The start screen under the HUD, top to bottom and left to right.
+    const std::vector<std::string> start = {"Settings",    "Store",   "Runner", "Play",
+                                            "LevelSelect", "Restart", "Undo",   "Hint"};
+    std::vector<std::string> seen = walk(static_cast<int>(start.size()) + 1);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.end() - 1), start);
+    EXPECT_EQ(seen.back(), start.front()) << "wraps";
+    const std::string out = OutputFolder();
+    while (focused() != "Play") key(SDLK_TAB, 0, 2);
+    session->SaveScreenshot(out + "/focus-start.png", nullptr);
+
+    // Space presses the focused Settings; the menu opens and covers what was focused.
+    while (focused() != "Settings") key(SDLK_TAB, 0, 2);
+    key(SDLK_SPACE, 0, 40);
+    ASSERT_TRUE(open("Settings Menu(Clone)") || open("Settings Menu"));
+    EXPECT_EQ(focused(), "none");
+    const std::vector<std::string> settings = {"Sound",    "Vibrate",   "Reduce Motion", "Rate",   "Privacy",
+                                               "Facebook", "Instagram", "Reset",         "Levels", "Close"};
+    seen = walk(static_cast<int>(settings.size()) + 1);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.end() - 1), settings);
+    EXPECT_EQ(seen.back(), "Sound");
+    const int sound = engine::PreferenceStore::Current().GetInt("Sound", 1);
+    key(SDLK_SPACE, 0, 10);
+    EXPECT_NE(engine::PreferenceStore::Current().GetInt("Sound", 1), sound)
+        << "Space flipped the focused toggle";
+    EXPECT_EQ(focused(), "Sound") << "a toggle keeps the focus";
+    session->SaveScreenshot(out + "/focus-settings.png", nullptr);
+
+    // Two dialogs: the erase question over the settings. Escape closes the top one, then the next.
+    while (focused() != "Reset") key(SDLK_TAB, 0, 2);
+    key(SDLK_RETURN, 0, 20);
+    ASSERT_TRUE(open("ResetQuestion"));
+    EXPECT_EQ(walk(3), (std::vector<std::string>{"Cancel", "Confirm", "Cancel"}));
+    key(SDLK_ESCAPE, 0, 20);
+    EXPECT_FALSE(open("ResetQuestion"));
+    EXPECT_EQ(focused(), "none");
+    EXPECT_EQ(engine::PreferenceStore::Current().GetInt("Sound", 1), 1 - sound) << "nothing was erased";
+    key(SDLK_ESCAPE, 0, 60);
+    EXPECT_FALSE(open("Settings Menu(Clone)") || open("Settings Menu"));
+    key(SDLK_ESCAPE, 0, 40);
+    EXPECT_TRUE(open("Settings Menu(Clone)") || open("Settings Menu"))
+        << "with no dialog open, Escape opens the settings";
+
+    // An arrow hands Space back to the board.
+    key(SDLK_ESCAPE, 0, 60);
+    key(SDLK_TAB, 0, 2);
+    ASSERT_NE(focused(), "none");
+    key(SDLK_LEFT, 0, 4);
+    EXPECT_EQ(focused(), "none");
+
+    // On a landscape screen the order follows the new layout.
+    session->GetWindow().SetSize(960, 540);
+    for (int i = 0; i < 10; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+    while (focused() != "Play") key(SDLK_TAB, 0, 2);
+    session->SaveScreenshot(out + "/focus-landscape.png", nullptr);
 }
 
 TEST_F(GameSmokeTest, TheLevelTextIsDrawn) {

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Text.h"
@@ -144,9 +146,18 @@ FrameStep ScriptInterpreter::RunSession(FrameHost& host) {
     std::string line;
     while (!session->Stopped() && !host.QuitRequested() && ReadLine(line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (std::vector<std::string> w = Words(line); !w.empty() && w[0] == "screenshot") {
+        std::vector<std::string> w = Words(line);
+        if (!w.empty() && w[0] == "screenshot") {
             Screenshot(host, line);
             continue;
+        }
+        if (!w.empty() && w[0] == "key") {
+            // The window's own keyboard, which the driver's commands do not reach; a frame takes
+            // the key in.
+            if (PushKey(line))
+                line = "frames 1";
+            else
+                continue;
         }
         captureBeforeScreenshot();
         bool goOn = session->Execute(line, lineNumber);
@@ -154,6 +165,44 @@ FrameStep ScriptInterpreter::RunSession(FrameHost& host) {
         if (!goOn) break;
     }
     return FrameStep::Quit();
+}
+
+bool ScriptInterpreter::PushKey(const std::string& line) {
+    std::vector<std::string> w = Words(line);
+    if (w.size() != 2) {
+        Error("usage: key NAME, such as key Tab or key Shift+Tab");
+        return false;
+    }
+    std::string name = w[1];
+    Uint16 mod = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [prefix, bit] : {std::pair{"Shift+", KMOD_LSHIFT}, std::pair{"Ctrl+", KMOD_LCTRL},
+                                          std::pair{"Alt+", KMOD_LALT}}) {
+            const std::string p = prefix;
+            if (name.size() > p.size() && name.compare(0, p.size(), p) == 0) {
+                mod = static_cast<Uint16>(mod | bit);
+                name.erase(0, p.size());
+                more = true;
+            }
+        }
+    }
+    const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+    if (sym == SDLK_UNKNOWN) {
+        Error("'" + name + "' is not a key name");
+        return false;
+    }
+    // Down and up, as a key a player taps: the window reads them in the next frame.
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    return true;
 }
 
 void ScriptInterpreter::Screenshot(FrameHost& host, const std::string& line) {
@@ -296,6 +345,10 @@ std::optional<FrameStep> ScriptInterpreter::Execute(FrameHost& host, const std::
                      if (auto* in = engine::InputSystem::Current()) in->QueuePointerUp(at);
                  }});
         return Next(host, 0);
+    }
+    if (cmd == "key") {
+        if (PushKey(line)) return Next(host, 0);
+        return std::nullopt;
     }
     if (cmd == "screenshot") {
         Screenshot(host, line);

@@ -25,6 +25,9 @@
 //   swipe-screen SX SY DX DY   a finger swipe from a pixel by a screen delta
 //   click NAME          taps the centre of the first active UI element named NAME
 //   undo                click Undo
+//   key NAME            a key pressed and let go in the window, as a player's keyboard sends it:
+//                       SDL's key names (Tab, Return, Space, Escape, Left, U...), with Shift+,
+//                       Ctrl+ or Alt+ in front for a held modifier (key Shift+Tab)
 //   screenshot FILE     as above
 //   dump log            prints the log lines written so far
 //   quit                ends the run
@@ -103,6 +106,8 @@ class ScriptInterpreter : public FrameHook {
     std::function<bool()> warmUp;
     int warmUpFrames = 0;
     void Gesture(std::vector<std::function<void()>> gestureSteps);
+    // A `key NAME` line: the key's press and release pushed as window events; false after an error.
+    bool PushKey(const std::string& line);
     void Swipe(engine::Vec2 from, engine::Vec2 delta);
 };
 

@@ -16,6 +16,7 @@
 #include "board/DirectionalLightBhv.h"
 #include "board/EditModeInstanceBhv.h"
 #include "board/MapBuilder.h"
+#include "board/PressHighlight.h"
 #include "board/Tile.h"
 #include "board/TileColorData.h"
 #include "board/TileCounter.h"
@@ -292,6 +293,7 @@ BoardScene CreateBoardScene(engine::World& world, std::shared_ptr<TileColorData>
     generator->block = scene.blockTemplate;
     world.CreateObject("Map")->AddComponent<MapBuilder>();
     CreateBoardCursor(world);
+    world.CreateObject("PressHighlight")->AddComponent<PressHighlight>();
 
     scene.tileColorData = colours ? std::move(colours) : TileColorData::Load(TileColorData::DefaultPath());
     scene.tileTemplate = CreateTileTemplate(world, scene.tileColorData);

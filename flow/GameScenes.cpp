@@ -159,6 +159,7 @@ void BuildGameScene(engine::World& world, const std::shared_ptr<const GameConten
             if (UndoMove* undo = w->FindObjectOfType<UndoMove>()) undo->Undo();
     });
     ui::CreateCoinCounter(world);
+    ui::CreatePointerCursor(world);
 
     if (content->privacy) {
         // The first run's consent flow; on later runs the screen restores the stored choice and

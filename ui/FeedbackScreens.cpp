@@ -3,6 +3,7 @@
 // of the 1080 x 1920 reference, as in Screens.cpp.
 #include <string>
 
+#include "board/Cursor.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/AnimationCurve.h"
@@ -148,6 +149,34 @@ UIFeedback* CreateFeedback(engine::World& world) {
     return feedback;
 }
 
+Cursor* CreatePointerCursor(engine::World& world) {
+    // Over every screen but the fade; it never takes the pointer itself.
+    engine::Canvas* canvas = MakeCanvas(world, "Cursor", 90, false);
+    engine::RectTransform* place = MakeRect(world, "Cursor", &canvas->transform(), Centre, {0, 0}, {0, 0});
+    engine::RectTransform* mark = MakeRect(world, "Mark", &place->transform(), Centre, {0, 0}, {120, 120});
+    AddCircleImage(MakeStretch(world, "Ring", &mark->transform()), Palette::Ink.WithAlpha(0.45f), false);
+    AddCircleImage(MakeRect(world, "Face", &mark->transform(), Centre, {0, 0}, {92, 92}),
+                   Palette::Paper.WithAlpha(0.55f), false);
+    mark->gameObject()->SetActive(false);
+
+    // At rest nothing shows; a press lands as a ring closing in on the point and stays while held,
+    // and the release lets it widen and go.
+    auto* animator = place->gameObject()->AddComponent<engine::Animator>();
+    animator->updateMode = engine::AnimationUpdateMode::UnscaledTime;
+    auto idle = AnimationClip::Create("Idle");
+    idle->AddTrack("Mark", AnimatedProperty::Active, Keys({{0.0f, 0.0f}}));
+    auto click = AnimationClip::Create("Click", 0.12f);
+    click->AddTrack("Mark", AnimatedProperty::Active, Keys({{0.0f, 1.0f}}));
+    click->AddTrack("Mark", AnimatedProperty::LocalScale, Keys({{0.0f, 1.5f}, {0.12f, 1.0f}}));
+    auto release = AnimationClip::Create("Release", 0.2f);
+    release->AddTrack("Mark", AnimatedProperty::Active, Keys({{0.0f, 1.0f}, {0.19f, 1.0f}, {0.2f, 0.0f}}));
+    release->AddTrack("Mark", AnimatedProperty::LocalScale, Keys({{0.0f, 1.0f}, {0.2f, 1.6f}}));
+    animator->AddState("Idle", idle);
+    animator->AddState("Click", click);
+    animator->AddState("Release", release);
+    return place->gameObject()->AddComponent<Cursor>();
+}
+
 TutorialMenu* CreateTutorialOverlay(engine::World& world) {
     // Over the HUD and the board, under the pop-ups; nothing on it takes the pointer except the
     // card's buttons, so that the player swipes the board through it.
@@ -165,6 +194,8 @@ TutorialMenu* CreateTutorialOverlay(engine::World& world) {
                                       {170, 90}, "Skip", Palette::Cream, Palette::InkSoft);
     engine::Button* gotIt =
         MakeButton(world, "GotIt", &card->transform(), Bottom, {0, -95}, {300, 100}, "Got it", Palette::Calm);
+    // The card's way out; Skip ends the whole tutorial, which a key should not do by itself.
+    gotIt->answersEscape = true;
     gotIt->gameObject()->SetActive(false);
     card->gameObject()->SetActive(false);
 

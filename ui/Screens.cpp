@@ -367,6 +367,7 @@ engine::GameObject* CreateLevelPickerTemplate(engine::World& world, bool levelSe
     }
     engine::Button* back =
         MakeButton(world, "Back", &panel->transform(), Bottom, {0, 110}, {360, 120}, "Back");
+    back->answersEscape = true;
     back->onClick.AddListener(canvas, std::function<void(engine::Canvas&)>(
                                           [](engine::Canvas& c) { c.world().Destroy(c.gameObject()); }));
     auto* picker = canvas->gameObject()->AddComponent<LevelPickerMenu>();
@@ -411,8 +412,9 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
     hold->holdTime = 1.0f;
     levels->onPress.AddListener(hold, &InstantiatePrefabOnButtonHold::StartHold);
     levels->onRelease.AddListener(hold, &InstantiatePrefabOnButtonHold::StopHold);
-    MakeButton(world, "Close", p, Bottom, {0, 120}, {420, 130}, "Close")
-        ->onClick.AddListener(OnController(&GameController::CloseSettings));
+    engine::Button* close = MakeButton(world, "Close", p, Bottom, {0, 120}, {420, 130}, "Close");
+    close->onClick.AddListener(OnController(&GameController::CloseSettings));
+    close->answersEscape = true;
 
     // Erasing cannot be undone, so it asks first, over the settings, with its own dimmed backdrop.
     engine::RectTransform* question = MakeStretch(world, "ResetQuestion", root);
@@ -427,8 +429,10 @@ engine::GameObject* CreateSettingsMenuTemplate(engine::World& world,
             [visible](engine::RectTransform& r) { r.gameObject()->SetActive(visible); });
     };
     reset->onClick.AddListener(question, show(true));
-    MakeButton(world, "Cancel", q, Bottom, {-170, 100}, {300, 120}, "Cancel", Palette::Calm)
-        ->onClick.AddListener(question, show(false));
+    engine::Button* cancel =
+        MakeButton(world, "Cancel", q, Bottom, {-170, 100}, {300, 120}, "Cancel", Palette::Calm);
+    cancel->onClick.AddListener(question, show(false));
+    cancel->answersEscape = true;
     engine::Button* confirm = MakeButton(world, "Confirm", q, Bottom, {170, 100}, {300, 120}, "Erase",
                                          Palette::Cream, Palette::Accent);
     confirm->onClick.AddListener(question, show(false));
@@ -512,6 +516,7 @@ engine::GameObject* CreateReviveMenuTemplate(engine::World& world) {
                                 }));
     engine::Button* decline = MakeButton(world, "Decline", p, Bottom, {0, 100}, {360, 110}, "No thanks",
                                          Palette::Cream, Palette::Ink);
+    decline->answersEscape = true;
     decline->onClick.AddListener(menu, std::function<void(ReviveMenu&)>([](ReviveMenu& m) {
                                      if (!m.pressedRevive) m.Hide();
                                  }));
@@ -699,8 +704,11 @@ engine::GameObject* CreateConsentScreen(engine::World& world, const PrivacyData&
         MakeConsentSwitch(world, p, "Adult", "I am 16 or older", -740, manager, &PrivacyManager::ToggleAge);
     AddText(MakeRect(world, "Note", p, Top, {0, -880}, {800, 100}), "Data is used only when both are on.",
             34.0f, Palette::InkSoft);
-    MakeButton(world, "ConsentPlay", p, Bottom, {0, 120}, {460, 140}, "Play")
-        ->onClick.AddListener(manager, &PrivacyManager::Play);
+    engine::Button* play = MakeButton(world, "ConsentPlay", p, Bottom, {0, 120}, {460, 140}, "Play");
+    play->onClick.AddListener(manager, &PrivacyManager::Play);
+    // Opened again from the settings, the screen shows the stored choice and closes as Play would;
+    // on the first run the player has to answer.
+    play->answersEscape = reopened;
 
     // Keeps the choices out of view while the region service is asked.
     engine::GameObject* coverObject = world.CreateObject("Cover", p);

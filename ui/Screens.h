@@ -21,6 +21,7 @@ struct PrivacyData;
 class UIFeedback;
 class TutorialMenu;
 class LevelStrip;
+class Cursor;
 
 namespace ui {
 
@@ -47,6 +48,9 @@ CoinMenu* CreateCoinCounter(engine::World& world);
 
 // "Feedback": the praise, pop-up and coin texts and the coin pop-up (FeedbackScreens.cpp).
 UIFeedback* CreateFeedback(engine::World& world);
+// "Cursor": a ring under the pointer while it is pressed, on a canvas over the screens (the
+// Cursor behaviour moves it and plays its "Click" and "Release" states).
+Cursor* CreatePointerCursor(engine::World& world);
 // "Tutorial": the tutorial's hand and its one-line card with GotIt and SkipTutorial.
 TutorialMenu* CreateTutorialOverlay(engine::World& world);
 // The previous, current and next levels in a row under `parent`; every bossInterval-th is a boss.

@@ -292,6 +292,8 @@ Store* CreateStoreWindow(engine::World& world, const StoreCatalogue& catalogue) 
     engine::Button* buy = MakeButton(world, "Buy", &offer->transform(), Bottom, {0, 200}, {560, 120}, "Buy");
     engine::Button* cancel = MakeButton(world, "Cancel", &offer->transform(), Bottom, {0, 65}, {360, 100},
                                         "Not now", Palette::Cream, Palette::Ink);
+    close->answersEscape = true;
+    cancel->answersEscape = true;
     purchase->gameObject()->SetActive(false);
 
     // The store reads its statuses when it is created, so its fields are filled first.
@@ -468,6 +470,7 @@ UnlockManager* CreateUnlockWindow(engine::World& world) {
     claim->onClick.AddListener(unlock, std::function<void(UnlockManager&)>(
                                            [](UnlockManager& u) { u.OnRewardedCompleteCallback(true); }));
     refuse->onClick.AddListener(control, &ControlButton::ProgressNoThanks);
+    refuse->answersEscape = true;
     return unlock;
 }
 

@@ -1,6 +1,8 @@
 // Screen builders.
 #include "ui/UIBuild.h"
 
+#include "engine/ui/UISystem.h"
+
 namespace crease::ui {
 
 namespace {
@@ -33,6 +35,13 @@ engine::Canvas* MakeCanvas(engine::World& world, const std::string& name, int so
     canvas->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
     canvas->matchWidthOrHeight = 0.0f;
     o->AddComponent<engine::RectTransform>();
+    // Wherever the game draws a screen, the keyboard's focus is marked in its palette: an ink ring
+    // round a paper line, which reads on the coloured buttons, on the cards and on the board.
+    if (engine::UISystem* ui = engine::UISystem::Of(world)) {
+        ui->focusRing.ringColor = Palette::Ink;
+        ui->focusRing.haloColor = Palette::Paper;
+        ui->focusRing.sprite = RoundedSprite();
+    }
     return canvas;
 }
 

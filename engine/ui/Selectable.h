@@ -29,7 +29,8 @@ class Selectable : public Component {
           interactable(o.interactable),
           targetGraphic(o.targetGraphic),
           transition(o.transition),
-          colors(o.colors) {}
+          colors(o.colors),
+          answersEscape(o.answersEscape) {}
 
     // A widget that is not interactable ignores the player (it still blocks presses to whatever
     // lies behind it); code can still drive it.
@@ -38,6 +39,9 @@ class Selectable : public Component {
     Ref<Graphic> targetGraphic;
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
+    // The way out of the screen or dialog it sits on (Close, Cancel, Back...): the Escape key
+    // presses the frontmost such widget that a tap could reach (UISystem::EscapeTarget).
+    bool answersEscape = false;
 
     // Interactable, and its object active and itself enabled.
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }

@@ -11,9 +11,11 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 
@@ -47,17 +49,17 @@ std::vector<Canvas*> RootCanvases(const World& world, bool visibleOnly) {
     return out;
 }
 
-void CollectNodes(GameObject* o, int sortingOrder, std::vector<Node>& out) {
+void CollectNodes(GameObject* o, const Canvas* root, std::vector<Node>& out) {
     if (Skipped(o) || !o->ActiveInHierarchy()) return;
     if (const Canvas* nested = o->GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    out.push_back({o, sortingOrder});
-    for (Transform* child : o->transform.Children()) CollectNodes(child->gameObject(), sortingOrder, out);
+    out.push_back({o, root->sortingOrder});
+    for (Transform* child : o->transform.Children()) CollectNodes(child->gameObject(), root, out);
 }
 
 // Every object taking part in the UI this frame, back to front. The UI must be laid out.
 std::vector<Node> VisibleNodes(const World& world) {
     std::vector<Node> nodes;
-    for (Canvas* c : RootCanvases(world, true)) CollectNodes(c->gameObject(), c->sortingOrder, nodes);
+    for (Canvas* c : RootCanvases(world, true)) CollectNodes(c->gameObject(), c, nodes);
     return nodes;
 }
 
@@ -155,6 +157,42 @@ UIHit RaycastLaidOut(const World& world, Vec2 screenPoint) {
     return {};
 }
 
+// Buttons and toggles take the focus; a slider's press sets its value from where it lands, which a
+// key cannot say.
+bool Focusable(const Selectable& s) {
+    return dynamic_cast<const Button*>(&s) || dynamic_cast<const Toggle*>(&s);
+}
+
+// The UI must be laid out.
+std::optional<Vec2> TapPointLaidOut(const World& world, const Selectable& s) {
+    if (!s.IsInteractable() || s.IsDestroying() || Skipped(s.gameObject())) return std::nullopt;
+    std::optional<Rect> r = ElementRect(s.gameObject());
+    if (!r || !HasArea(*r)) return std::nullopt;
+    const Vec2 centre = r->Center();
+    const Vec2 screen = Canvas::ScreenSize();
+    if (!Rect{0, 0, screen.x, screen.y}.Contains(centre)) return std::nullopt;
+    if (RaycastLaidOut(world, centre).handler != &s) return std::nullopt;
+    return centre;
+}
+
+struct Reachable {
+    Selectable* widget;
+    Rect rect;
+};
+
+// The widgets a tap could reach, back to front. The UI must be laid out.
+std::vector<Reachable> ReachableWidgets(const World& world) {
+    std::vector<Reachable> out;
+    for (const Node& n : VisibleNodes(world))
+        for (Selectable* s : n.object->GetComponents<Selectable>())
+            if (s->enabled() && TapPointLaidOut(world, *s)) out.push_back({s, *ElementRect(n.object)});
+    return out;
+}
+
+Rect Grown(const Rect& r, float by) {
+    return {r.x - by, r.y - by, r.width + 2.0f * by, r.height + 2.0f * by};
+}
+
 }  // namespace
 
 namespace {
@@ -215,6 +253,66 @@ bool UISystem::PointerOverUI() {
     return ui && ui->PointerOverUI(*world);
 }
 
+std::vector<Selectable*> UISystem::FocusOrder(World& world) {
+    UpdateLayout(world);
+    std::vector<Reachable> widgets;
+    for (const Reachable& r : ReachableWidgets(world))
+        if (Focusable(*r.widget)) widgets.push_back(r);
+    // Rows: the highest top starts one, and every widget whose centre lies within that first
+    // widget's height joins it; then each row runs left to right.
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const Reachable& a, const Reachable& b) { return a.rect.YMax() > b.rect.YMax(); });
+    std::vector<Selectable*> order;
+    std::size_t rowStart = 0;
+    while (rowStart < widgets.size()) {
+        const Rect& first = widgets[rowStart].rect;
+        std::size_t rowEnd = rowStart + 1;
+        while (rowEnd < widgets.size() && widgets[rowEnd].rect.Center().y >= first.YMin()) ++rowEnd;
+        std::stable_sort(widgets.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                         widgets.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+                         [](const Reachable& a, const Reachable& b) { return a.rect.x < b.rect.x; });
+        for (std::size_t i = rowStart; i < rowEnd; ++i) order.push_back(widgets[i].widget);
+        rowStart = rowEnd;
+    }
+    return order;
+}
+
+std::optional<Vec2> UISystem::TapPoint(World& world, const Selectable& s) {
+    UpdateLayout(world);
+    return TapPointLaidOut(world, s);
+}
+
+Selectable* UISystem::EscapeTarget(World& world) {
+    UpdateLayout(world);
+    std::vector<Reachable> widgets = ReachableWidgets(world);
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if (it->widget->answersEscape) return it->widget;
+    return nullptr;
+}
+
+bool UISystem::SetFocus(World& world, Selectable* s) {
+    if (!s || !Focusable(*s) || !TapPoint(world, *s)) return false;
+    focused_ = s;
+    return true;
+}
+
+Selectable* UISystem::MoveFocus(World& world, int step) {
+    std::vector<Selectable*> order = FocusOrder(world);
+    if (order.empty()) {
+        focused_.Reset();
+        return nullptr;
+    }
+    const int count = static_cast<int>(order.size());
+    auto at = std::find(order.begin(), order.end(), focused_.Get());
+    int index;
+    if (at == order.end())
+        index = step >= 0 ? 0 : count - 1;
+    else
+        index = ((static_cast<int>(at - order.begin()) + step) % count + count) % count;
+    focused_ = order[static_cast<std::size_t>(index)];
+    return focused_.Get();
+}
+
 std::optional<Vec2> UISystem::FindClickable(World& world, const std::string& name) {
     UpdateLayout(world);
     std::vector<Node> nodes = VisibleNodes(world);
@@ -237,11 +335,40 @@ std::vector<UIDrawItem> UISystem::CollectDrawList(World& world) {
             if (const Graphic* g = s->targetGraphic.Get(); g && s->enabled())
                 tints.emplace(g->Id().Key(), s->CurrentTint());
 
+    // The focus ring goes behind the focused widget's own graphics, so its face covers the middle
+    // and leaves an outline.
+    const UISystem* self = Of(world);
+    const Selectable* focus = self ? self->Focused() : nullptr;
+    const GameObject* focusObject = focus && focus->IsInteractable() ? focus->gameObject() : nullptr;
+
     std::vector<UIDrawItem> items;
     for (const Node& n : nodes) {
         std::optional<Rect> rect = ElementRect(n.object);
         if (!rect || !HasArea(*rect)) continue;
         const Transform& t = n.object->transform;
+        if (n.object == focusObject) {
+            const FocusRingStyle& style = self->focusRing;
+            const float side = std::min(rect->width, rect->height);
+            const float halo = std::max(style.minimumPixels, std::round(side * style.haloWidth));
+            const float ring = std::max(style.minimumPixels, std::round(side * style.ringWidth));
+            for (const auto& [grow, colour] :
+                 {std::pair{halo + ring, style.ringColor}, std::pair{halo, style.haloColor}}) {
+                UIDrawItem item;
+                item.object = n.object;
+                item.canvasSortingOrder = n.sortingOrder;
+                item.rect = item.visibleRect = Grown(*rect, grow);
+                const Vec3 p = t.Position();
+                item.pivot = {p.x, p.y};
+                item.rotation = t.EulerAngles().z;
+                item.color = colour;
+                item.sprite = style.sprite;
+                if (style.sprite) {
+                    item.uvMin = style.sprite->uvMin;
+                    item.uvMax = style.sprite->uvMax;
+                }
+                items.push_back(std::move(item));
+            }
+        }
         for (const Graphic* g : n.object->GetComponents<Graphic>()) {
             if (!g->enabled()) continue;
             UIDrawItem item;
@@ -290,6 +417,12 @@ void UISystem::OnInput(World& world) {
     // layout of this frame's screen.
     UpdateLayout(world);
     PointerSample p = source_ ? source_() : ReadInputPointer();
+    if (Selectable* f = focused_.Get()) {
+        // A press elsewhere takes the player's attention off the focus; a tap on the focused widget
+        // itself (which is how the keyboard presses it) keeps it.
+        if (!TapPointLaidOut(world, *f) || (p.pressed && RaycastLaidOut(world, p.position).handler != f))
+            focused_.Reset();
+    }
     if (p.pressed) {
         // A press whose release never arrived (focus lost between frames) ends without a click.
         if (pressed_) Release(p.position, false, world);

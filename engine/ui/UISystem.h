@@ -14,6 +14,13 @@
 // widget on that element's object or above it. Whatever is hit blocks everything behind it, and a
 // widget that is not interactable takes nothing. A press and a release on the same widget click it;
 // a release elsewhere does not.
+//
+// Keyboard focus: one button or toggle that a key acts on, for players without a touch screen.
+// Only widgets a tap could reach take it: interactable, enabled, active, and hit by a press at their
+// rectangle's centre, so a dialog's backdrop keeps the focus to the dialog's own buttons. The order
+// is reading order (rows top to bottom, each row left to right). The focus drops by itself when its
+// widget can no longer be reached (it went inactive, or a dialog now covers it), and when the
+// player presses the pointer anywhere else. The front end decides which keys move and use it.
 #pragma once
 
 #include <functional>
@@ -77,6 +84,18 @@ struct PointerSample {
     bool released = false;  // the primary button went up in this frame
 };
 
+// How the focused widget is marked in the draw list: two rounded shapes behind its graphics, a ring
+// of `ringColor` with a thin `haloColor` line inside it, so that the mark reads on dark and light
+// backgrounds alike. Widths are fractions of the widget's shorter side, at least `minimumPixels`.
+struct FocusRingStyle {
+    Color ringColor = Color::Black();
+    Color haloColor = Color::White();
+    SpritePtr sprite;  // the shape of both (none: plain rectangles)
+    float ringWidth = 0.06f;
+    float haloWidth = 0.035f;
+    float minimumPixels = 2.0f;
+};
+
 // What lies under a screen point.
 struct UIHit {
     GameObject* object = nullptr;   // the frontmost element that catches the pointer, or none
@@ -105,6 +124,24 @@ class UISystem : public FrameSystem {
     // The widget the current press went to, while it lasts.
     Selectable* PressedSelectable() const { return pressed_.Get(); }
 
+    // Keyboard focus (see the top of this file).
+    Selectable* Focused() const { return focused_.Get(); }
+    // Focuses `s` if it can take the focus now (see FocusOrder); returns whether it did.
+    bool SetFocus(World& world, Selectable* s);
+    void ClearFocus() { focused_.Reset(); }
+    // Moves the focus `step` places along FocusOrder, wrapping at either end; with nothing focused
+    // a step forward takes the first widget and a step back the last. Returns the new focus, or none
+    // when no widget can take it.
+    Selectable* MoveFocus(World& world, int step);
+    // Every button and toggle that can take the focus now, in reading order.
+    static std::vector<Selectable*> FocusOrder(World& world);
+    // Where a tap presses `s`: the centre of its rectangle, if a tap there reaches it and it takes
+    // the player's presses.
+    static std::optional<Vec2> TapPoint(World& world, const Selectable& s);
+    // The frontmost widget marked `answersEscape` that a tap could reach, or none.
+    static Selectable* EscapeTarget(World& world);
+    FocusRingStyle focusRing;
+
     // Whether the pointer is over an element that catches it, so that world input (swipes on the
     // board) can leave such presses to the UI.
     bool PointerOverUI(World& world) const;
@@ -130,6 +167,7 @@ class UISystem : public FrameSystem {
 
     PointerSource source_;
     Ref<Selectable> pressed_;
+    Ref<Selectable> focused_;
 };
 
 }  // namespace engine
