@@ -133,10 +133,12 @@ void PrintBench(DesktopSession& s, const BenchHook& bench, double mainStart, dou
     std::printf("bench frame_wall_ms median=%.2f p90=%.2f\n", Percentile(wall, 0.5), Percentile(wall, 0.9));
     std::printf("bench render_cpu_ms median=%.2f simulation_cpu_ms median=%.3f\n", Percentile(render, 0.5),
                 Percentile(sim, 0.5));
-    std::printf("bench fold_frames=%zu fold_frame_wall_ms median=%.2f p90=%.2f fold_frame_cpu_ms median=%.2f\n",
-                foldWall.size(), Percentile(foldWall, 0.5), Percentile(foldWall, 0.9), Percentile(foldCpu, 0.5));
+    std::printf(
+        "bench fold_frames=%zu fold_frame_wall_ms median=%.2f p90=%.2f fold_frame_cpu_ms median=%.2f\n",
+        foldWall.size(), Percentile(foldWall, 0.5), Percentile(foldWall, 0.9), Percentile(foldCpu, 0.5));
     const FrameStats& last = s.Renderer().Stats();
-    std::printf("bench last_frame meshes=%d quads=%d draw_calls=%d\n", last.meshes, last.quads, last.drawCalls);
+    std::printf("bench last_frame meshes=%d merged_meshes=%d quads=%d draw_calls=%d\n", last.meshes,
+                last.mergedMeshes, last.quads, last.drawCalls);
     std::fflush(stdout);
 }
 
