@@ -88,7 +88,8 @@ bool Same(const Color& a, const Color& b) {
 // Whether two meshes bake to the same triangles.
 bool SameBake(const MeshDraw& a, const MeshDraw& b) {
     return a.mesh == b.mesh && a.layer == b.layer && a.unlit == b.unlit && Same(a.color, b.color) &&
-           Same(a.backColor, b.backColor) && std::equal(a.objectToWorld.m, a.objectToWorld.m + 16, b.objectToWorld.m);
+           Same(a.backColor, b.backColor) &&
+           std::equal(a.objectToWorld.m, a.objectToWorld.m + 16, b.objectToWorld.m);
 }
 
 }  // namespace
@@ -170,11 +171,14 @@ bool StaticBatch::Init(GlProfile profile, const BakeLook& bakeLook, std::string*
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     const auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(BakedVertex, px)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, px)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(BakedVertex, nx)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, nx)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(BakedVertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, r)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(BakedVertex, edgeShade)));
