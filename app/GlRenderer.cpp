@@ -225,9 +225,11 @@ void GlRenderer::Render(const SceneList& scene, const UiList& ui, int width, int
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     still.ResetStats();
-    if (mergeStill)
+    if (mergeStill) {
+        const int rebuilds = still.Rebuilds();
         still.Update(scene.meshes, merged);
-    else
+        stats.mergeRebuilt = still.Rebuilds() != rebuilds;
+    } else
         merged.assign(scene.meshes.size(), false);
     for (const CameraPass& camera : scene.cameras) DrawCamera(scene, camera, width, height);
 

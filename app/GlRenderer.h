@@ -31,8 +31,9 @@ struct RendererOptions {
 };
 
 struct FrameStats {
-    int meshes = 0;        // drawn one at a time
-    int mergedMeshes = 0;  // drawn from the merged buffer
+    int meshes = 0;             // drawn one at a time
+    int mergedMeshes = 0;       // drawn from the merged buffer
+    bool mergeRebuilt = false;  // the merged buffer was built anew for this frame
     int quads = 0;
     int drawCalls = 0;
 };

@@ -22,7 +22,8 @@ void StartScreenFraming::Awake() {
     startSubscription = GameController::OnStartGameEvent.Add(
         [this] {
             roundStarted = true;
-            if (CameraController* camera = CameraController::Instance.Get()) camera->FrameForRound(glideSeconds);
+            if (CameraController* camera = CameraController::Instance.Get())
+                camera->FrameForRound(glideSeconds);
         },
         this);
 }
