@@ -6,7 +6,8 @@
 //   crease --script FILE            runs the headless driver's commands in the window, drawn
 //                                   (plus `screenshot FILE`); without --prefs its saves go to a
 //                                   temporary file of its own, as headless
-//   crease --bench-frames N         runs N frames (or the script) and prints what they cost
+//   crease --bench-frames N         runs the script (if any) unmeasured, then N frames, and prints
+//                                   what they cost, fold frames apart
 //   --size WxH   the window's size (default: where the player last left it, else a portrait window
 //                of at most 90 % of the display's usable height; 540x960 for runs that are not
 //                played)                                 --hidden    no visible window

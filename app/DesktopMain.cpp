@@ -20,6 +20,7 @@
 #include "app/DesktopSession.h"
 #include "app/ScriptInterpreter.h"
 #include "app/Stopwatch.h"
+#include "board/Click.h"
 #include "engine/core/Text.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "tools/lib/DriverSession.h"
@@ -61,15 +62,57 @@ bool NoDisplay() {
     return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
-void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
+// Whether a fold (or a refused fold) is turning on the board.
+bool Folding(engine::World& world) {
+    for (const crease::Click* click : world.FindObjectsOfType<crease::Click>())
+        if (click->folding) return true;
+    return false;
+}
+
+// The benchmark's own frames: first the script, if any, sets the scene (a swipe, say) unmeasured;
+// then the measured frames run on the virtual clock, each marked with whether a fold was turning,
+// since the fold's frames are the heaviest the game draws (the turning tiles, their shadows).
+class BenchHook : public FrameHook {
+  public:
+    BenchHook(DesktopSession& s, std::unique_ptr<FrameHook> setUp, int measuredFrames)
+        : session(s), script(std::move(setUp)), left(measuredFrames) {}
+
+    FrameStep Next(FrameHost& host, double realSeconds) override {
+        if (script) {
+            FrameStep step = script->Next(host, realSeconds);
+            if (step.kind != FrameStep::Kind::Quit) return step;
+            script.reset();
+        }
+        if (left-- <= 0 || host.QuitRequested()) return FrameStep::Quit();
+        session.RecordFrames(true);
+        folding.push_back(Folding(host.World()));
+        return FrameStep::Tick(1.0f / 60.0f);
+    }
+    int ExitStatus() const override { return 0; }
+    // One a recorded frame: whether a fold was turning as it began.
+    const std::vector<bool>& FoldFrames() const { return folding; }
+
+  private:
+    DesktopSession& session;
+    std::unique_ptr<FrameHook> script;
+    int left = 0;
+    std::vector<bool> folding;
+};
+
+void PrintBench(DesktopSession& s, const BenchHook& bench, double mainStart, double firstPresentBoot) {
     const auto& records = s.Records();
-    std::vector<double> cpu, thread, wall, sim, render;
-    for (const FrameRecord& r : records) {
+    std::vector<double> cpu, thread, wall, sim, render, foldWall, foldCpu;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const FrameRecord& r = records[i];
         cpu.push_back(r.processCpu * 1000);
         thread.push_back(r.threadCpu * 1000);
         wall.push_back(r.wall * 1000);
         render.push_back(r.renderCpu * 1000);
         sim.push_back((r.threadCpu - r.renderCpu) * 1000);
+        if (i < bench.FoldFrames().size() && bench.FoldFrames()[i]) {
+            foldWall.push_back(r.wall * 1000);
+            foldCpu.push_back(r.processCpu * 1000);
+        }
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -90,6 +133,12 @@ void PrintBench(DesktopSession& s, double mainStart, double firstPresentBoot) {
     std::printf("bench frame_wall_ms median=%.2f p90=%.2f\n", Percentile(wall, 0.5), Percentile(wall, 0.9));
     std::printf("bench render_cpu_ms median=%.2f simulation_cpu_ms median=%.3f\n", Percentile(render, 0.5),
                 Percentile(sim, 0.5));
+    std::printf(
+        "bench fold_frames=%zu fold_frame_wall_ms median=%.2f p90=%.2f fold_frame_cpu_ms median=%.2f\n",
+        foldWall.size(), Percentile(foldWall, 0.5), Percentile(foldWall, 0.9), Percentile(foldCpu, 0.5));
+    const FrameStats& last = s.Renderer().Stats();
+    std::printf("bench last_frame meshes=%d merged_meshes=%d quads=%d draw_calls=%d\n", last.meshes,
+                last.mergedMeshes, last.quads, last.drawCalls);
     std::fflush(stdout);
 }
 
@@ -240,39 +289,27 @@ int DesktopMain(int argc, char** argv) {
         script = s.get();
         hook = std::move(s);
     } else if (scriptFile) {
-        if (options->benchFrames > 0) {
-            // The script sets the scene (a swipe, say), then the measured frames run on.
-            std::stringstream all;
-            all << scriptFile->rdbuf() << "\nframes " << options->benchFrames << "\n";
-            std::vector<std::string> lines;
-            for (std::string l; std::getline(all, l);) lines.push_back(l);
-            auto s = std::make_unique<ScriptInterpreter>(lines, *driver);
-            script = s.get();
-            hook = std::move(s);
-        } else {
-            auto s = std::make_unique<ScriptInterpreter>(*scriptFile, *driver);
-            script = s.get();
-            hook = std::move(s);
-        }
-    } else if (options->benchFrames > 0) {
-        auto s = std::make_unique<ScriptInterpreter>(
-            std::vector<std::string>{"frames " + std::to_string(options->benchFrames)});
+        auto s = std::make_unique<ScriptInterpreter>(*scriptFile, *driver);
         script = s.get();
         hook = std::move(s);
-    } else {
+    } else if (options->benchFrames == 0) {
         hook = std::make_unique<RealTimeHook>();
     }
-
-    if (options->benchFrames > 0) session->RecordFrames(true);
+    BenchHook* bench = nullptr;
+    if (options->benchFrames > 0) {
+        auto b = std::make_unique<BenchHook>(*session, std::move(hook), options->benchFrames);
+        bench = b.get();
+        hook = std::move(b);
+    }
     int status = session->Run(*hook);
     if (!placementFile.empty() && !session->GetWindow().Fullscreen()) {
         const Window& w = session->GetWindow();
         SavePlacement(placementFile, {w.X(), w.Y(), w.WindowWidth(), w.WindowHeight()});
     }
-    if (options->benchFrames > 0) {
+    if (bench) {
         double presentBoot =
             Stopwatch::Now(CLOCK_BOOTTIME) - (Stopwatch::Now(CLOCK_MONOTONIC) - session->FirstPresentTime());
-        PrintBench(*session, mainStart, presentBoot);
+        PrintBench(*session, *bench, mainStart, presentBoot);
     }
     // A screenshot that could not be written is a failed run.
     if (!options->screenshot.empty() && script && script->Errors() > 0) status = 1;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -65,11 +66,21 @@ bool Take(const std::string& in, std::size_t& at, T& value) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
+// In one read of the whole file: start-up reads two faces and their atlases, a few megabytes.
+template <class Bytes>
+bool ReadWhole(const std::string& path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size);
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+    return ReadWhole(path, out);
 }
 
 }  // namespace
@@ -78,6 +89,7 @@ struct Font::Face {
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
     float emPerUnit = 0;  // ems per font design unit
+    std::optional<std::uint64_t> cacheKey;
 };
 
 Font::~Font() = default;
@@ -112,13 +124,16 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
 }
 
 std::uint64_t Font::CacheKey() const {
+    // Hashing the face file is most of what reading the cache costs; once per font.
+    if (face->cacheKey) return *face->cacheKey;
     std::uint64_t key = Fnv1a(face->bytes.data(), face->bytes.size());
     const std::vector<char32_t> cps = BakedCodepoints();
     key = Fnv1a(cps.data(), cps.size() * sizeof(char32_t), key);
     const float em = BakeEm;
     const int settings[] = {Padding, OnEdge, AtlasWidthTexels, static_cast<int>(CacheFormat)};
     key = Fnv1a(&em, sizeof em, key);
-    return Fnv1a(settings, sizeof settings, key);
+    face->cacheKey = Fnv1a(settings, sizeof settings, key);
+    return *face->cacheKey;
 }
 
 std::string Font::CachePath(const std::string& directory) const {
@@ -128,9 +143,8 @@ std::string Font::CachePath(const std::string& directory) const {
 }
 
 bool Font::ReadCache(const std::string& directory) {
-    std::ifstream in(CachePath(directory), std::ios::binary);
-    if (!in) return false;
-    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string data;
+    if (!ReadWhole(CachePath(directory), data)) return false;
     std::size_t at = 0;
     char magic[8];
     std::uint64_t key = 0;

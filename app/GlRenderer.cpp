@@ -51,7 +51,13 @@ uniform float uSpecular;
 uniform float uUnlit;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTexture, vUv) * uColor;
+#else
+    // Untextured materials skip the sampler: on a software rasteriser a filtered read of the white
+    // stand-in costs as much as the lighting.
+    vec4 base = uColor;
+#endif
     base.rgb = mix(base.rgb, uBackColor.rgb, vBack * uBackColor.a);
     // Lighting happens in the engine's world space: normals, the light and the eye come from there.
     vec3 n = normalize(vNormal);
@@ -146,18 +152,23 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlProfile profile, const Renderer
                                                std::string* error) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(options));
     r->profile = profile;
-    r->meshProgram = ShaderProgram::Build(profile, MeshVertexSource, MeshFragmentSource, error);
-    if (!r->meshProgram.Valid()) return nullptr;
-    const ShaderProgram& p = r->meshProgram;
-    r->mu = {p.Uniform("uClipFromObject"), p.Uniform("uWorldFromObject"),
-             p.Uniform("uWorldNormal"),    p.Uniform("uUvTransform"),
-             p.Uniform("uColor"),          p.Uniform("uBackColor"),
-             p.Uniform("uToLight"),        p.Uniform("uLightColor"),
-             p.Uniform("uAmbient"),        p.Uniform("uEye"),
-             p.Uniform("uSideShade"),      p.Uniform("uSpecular"),
-             p.Uniform("uUnlit")};
-    p.Use();
-    glUniform1i(p.Uniform("uTexture"), 0);
+    for (int textured = 0; textured < 2; ++textured) {
+        MeshShader& shader = r->meshShaders[textured];
+        const std::string fragment = std::string(textured ? "#define TEXTURED 1\n" : "") + MeshFragmentSource;
+        shader.program = ShaderProgram::Build(profile, MeshVertexSource, fragment, error);
+        if (!shader.program.Valid()) return nullptr;
+        const ShaderProgram& p = shader.program;
+        shader.u = {p.Uniform("uClipFromObject"), p.Uniform("uWorldFromObject"),
+                    p.Uniform("uWorldNormal"),    p.Uniform("uUvTransform"),
+                    p.Uniform("uColor"),          p.Uniform("uBackColor"),
+                    p.Uniform("uToLight"),        p.Uniform("uLightColor"),
+                    p.Uniform("uAmbient"),        p.Uniform("uEye"),
+                    p.Uniform("uSideShade"),      p.Uniform("uSpecular"),
+                    p.Uniform("uUnlit")};
+        p.Use();
+        glUniform1i(p.Uniform("uTexture"), 0);
+    }
+    if (!r->still.Init(profile, BakeLook{BoxEdgeShade, Specular}, error)) return nullptr;
     if (!r->batch.Init(profile, error)) return nullptr;
     r->meshes = std::make_unique<MeshLibrary>();
 
@@ -213,6 +224,13 @@ void GlRenderer::Render(const SceneList& scene, const UiList& ui, int width, int
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    still.ResetStats();
+    if (mergeStill) {
+        const int rebuilds = still.Rebuilds();
+        still.Update(scene.meshes, merged);
+        stats.mergeRebuilt = still.Rebuilds() != rebuilds;
+    } else
+        merged.assign(scene.meshes.size(), false);
     for (const CameraPass& camera : scene.cameras) DrawCamera(scene, camera, width, height);
 
     // The UI: unlit, over everything, in drawable pixels.
@@ -259,8 +277,19 @@ void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, in
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glBindSampler(0, repeatSampler);
-    for (const MeshDraw& m : scene.meshes)
-        if (!m.transparent && visible(m.layer)) DrawMesh(m, clip, scene.light, camera.position);
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+        const MeshDraw& m = scene.meshes[i];
+        if (!m.transparent && !merged[i] && visible(m.layer)) DrawMesh(m, clip, scene.light, camera.position);
+    }
+    // After the things that stand on it, so that most of the ground under them fails the depth test
+    // before it is shaded.
+    const int mergedCalls = still.DrawCalls();
+    still.Draw(clip, scene.light, camera.position, visible);
+    if (still.DrawCalls() > mergedCalls) {
+        for (std::size_t i = 0; i < scene.meshes.size(); ++i)
+            if (merged[i] && visible(scene.meshes[i].layer)) ++stats.mergedMeshes;
+        stats.drawCalls += still.DrawCalls() - mergedCalls;
+    }
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -345,7 +374,9 @@ void GlRenderer::DrawCamera(const SceneList& scene, const CameraPass& camera, in
 
 void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const DirectionalLight& light,
                           const Vec3& eye) {
-    meshProgram.Use();
+    const MeshShader& shader = meshShaders[m.texture.empty() ? 0 : 1];
+    const MeshUniforms& mu = shader.u;
+    shader.program.Use();
     const Mat4 clipFromObject = clip * m.objectToWorld;
     glUniformMatrix4fv(mu.clipFromObject, 1, GL_FALSE, clipFromObject.m);
     glUniformMatrix4fv(mu.worldFromObject, 1, GL_FALSE, m.objectToWorld.m);
@@ -366,12 +397,13 @@ void GlRenderer::DrawMesh(const MeshDraw& m, const Mat4& clip, const Directional
                 light.color.b * light.intensity);
     glUniform3f(mu.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
     glUniform1f(mu.unlit, m.unlit ? 1.0f : 0.0f);
-    textures.Get(m.texture).Bind(0);
+    if (!m.texture.empty()) textures.Get(m.texture).Bind(0);
     // A mirrored object turns its faces' winding round; cull the other side for it.
     glFrontFace(Determinant3(m.objectToWorld) < 0 ? GL_CW : GL_CCW);
     meshes->Get(m.mesh).Draw();
     glFrontFace(GL_CCW);
     ++stats.meshes;
+    ++stats.drawCalls;
 }
 
 void GlRenderer::DrawShadows(const SceneList& scene, const DirectionalLight& light,

@@ -16,6 +16,7 @@
 #include "app/QuadBatch.h"
 #include "app/RenderList.h"
 #include "app/ShaderProgram.h"
+#include "app/StaticBatch.h"
 #include "app/Texture.h"
 #include "app/TextureCache.h"
 #include "app/Window.h"
@@ -25,10 +26,14 @@ namespace crease::app {
 struct RendererOptions {
     std::string assetRoot = TextureCache::DefaultAssetRoot();
     FontSearch fonts = FontSearch::Default();
+    // Merge the meshes that stand still into one buffer (see StaticBatch); off only to compare.
+    bool mergeStill = true;
 };
 
 struct FrameStats {
-    int meshes = 0;
+    int meshes = 0;             // drawn one at a time
+    int mergedMeshes = 0;       // drawn from the merged buffer
+    bool mergeRebuilt = false;  // the merged buffer was built anew for this frame
     int quads = 0;
     int drawCalls = 0;
 };
@@ -57,7 +62,9 @@ class GlRenderer {
 
   private:
     GlRenderer(const RendererOptions& options)
-        : textures(options.assetRoot), fonts(options.fonts, options.assetRoot) {}
+        : mergeStill(options.mergeStill),
+          textures(options.assetRoot),
+          fonts(options.fonts, options.assetRoot) {}
     void DrawCamera(const SceneList& scene, const CameraPass& camera, int width, int height);
     void DrawMesh(const MeshDraw& mesh, const Mat4& clip, const DirectionalLight& light, const Vec3& eye);
     void DrawShadows(const SceneList& scene, const DirectionalLight& light,
@@ -68,11 +75,18 @@ class GlRenderer {
     const Texture& GlyphTexture(const Font& font);
 
     GlProfile profile = GlProfile::Core;
-    ShaderProgram meshProgram;
     struct MeshUniforms {
         GLint clipFromObject, worldFromObject, worldNormal, uvTransform, color, backColor, toLight,
             lightColor, ambient, eye, sideShade, specular, unlit;
-    } mu{};
+    };
+    struct MeshShader {
+        ShaderProgram program;
+        MeshUniforms u{};
+    };
+    MeshShader meshShaders[2];  // untextured, textured
+    bool mergeStill = true;
+    StaticBatch still;
+    std::vector<bool> merged;  // one a mesh of the frame: drawn from `still`
     QuadBatch batch;
     std::unique_ptr<MeshLibrary> meshes;
     TextureCache textures;

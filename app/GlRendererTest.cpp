@@ -206,6 +206,111 @@ TEST_F(GlRendererTest, ATileTurnedOverShowsItsBackColour) {
 
 // A tile lifted off the board darkens the board beside and under it along the light; lying on it,
 // it throws no shadow at all.
+// A backdrop as the game's: a field of thin blocks with a hole, the ground under it, a tile lying
+// in the hole, seen by a tilted perspective camera under the game's light; among the blocks one
+// mirrored, one turned over with a back colour, and one on a layer the camera does not see.
+SceneList BackdropScene() {
+    SceneList scene;
+    CameraPass cam;
+    Vec3 pos{0, 9.0f, -4.4f};
+    cam.worldToCamera = Mat4::TRS(pos, Quat::Euler(64, 0, 0), {1, 1, 1}).Inverse();
+    cam.projection = Mat4::Perspective(30.0f, static_cast<float>(W) / H, 0.3f, 100.0f);
+    cam.position = pos;
+    cam.cullingMask = ~(1u << 5);
+    scene.cameras.push_back(cam);
+    MeshDraw ground;
+    ground.objectToWorld = Mat4::TRS({0, -0.1f, 0}, Quat::Identity(), {9, 0.02f, 11});
+    ground.color = Color(0.78f, 0.72f, 0.62f, 1);
+    scene.meshes.push_back(ground);
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -4; z <= 4; ++z) {
+            if (x == 0 && z == 0) continue;
+            MeshDraw block;
+            const Vec3 at{static_cast<float>(x), -0.04f, static_cast<float>(z)};
+            block.objectToWorld = Mat4::TRS(at, Quat::Identity(), {1.004f, 0.08f, 1.004f});
+            block.color = Color(0.9f - 0.05f * static_cast<float>(x + 3), 0.85f,
+                                0.6f + 0.04f * static_cast<float>(z + 4), 1);
+            if (x == 1 && z == 0)
+                block.objectToWorld = Mat4::TRS(at, Quat::Identity(), {-1.004f, 0.08f, 1.004f});
+            if (x == -1 && z == 0) {
+                block.objectToWorld = Mat4::TRS(at + Vec3{0, 0.3f, 0}, Quat::Euler(0, 0, 180), {1, 0.1f, 1});
+                block.backColor = Color(0.2f, 0.6f, 0.3f, 1);
+            }
+            if (x == 0 && z == -1) block.layer = 5;
+            if (x == 0 && z == 1) block.unlit = true;
+            scene.meshes.push_back(block);
+        }
+    MeshDraw tile;
+    tile.objectToWorld = Mat4::TRS({0, 0.05f, 0}, Quat::Identity(), {0.92f, 0.1f, 0.92f});
+    tile.color = Color(0.24f, 0.58f, 0.74f, 1);
+    tile.castShadow = true;
+    scene.meshes.push_back(tile);
+    return scene;
+}
+
+// The index in BackdropScene's meshes of the block at (x, z).
+std::size_t BlockAt(const SceneList& scene, float x, float z) {
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+        const Mat4& m = scene.meshes[i].objectToWorld;
+        if (std::fabs(m.At(0, 3) - x) < 0.01f && std::fabs(m.At(2, 3) - z) < 0.01f &&
+            !scene.meshes[i].castShadow)
+            return i;
+    }
+    return 0;
+}
+
+// Pixels of two pictures that differ by more than `levels` in a channel.
+int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int levels) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(a[i + c] - b[i + c]) > levels) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// The meshes that stand still are merged into one buffer and lit at their corners; the picture is
+// the one drawing them one at a time gives (the glint, a few per cent at most on these faces, is
+// what may differ), with one call for the lot, and the buffer is built again only when one moves.
+TEST_F(GlRendererTest, TheMergedBackdropDrawsWhatDrawingItMeshByMeshDraws) {
+    RendererOptions oneByOne;
+    oneByOne.mergeStill = false;
+    std::string error;
+    std::unique_ptr<GlRenderer> reference = GlRenderer::Create(window->Profile(), oneByOne, &error);
+    ASSERT_NE(reference, nullptr) << error;
+    SceneList scene = BackdropScene();
+    auto compare = [&](const std::string& when) {
+        Draw(scene);
+        const std::vector<std::uint8_t> merged = pixels;
+        reference->Render(scene, {}, width, height);
+        const std::vector<std::uint8_t> single = reference->ReadPixels(width, height);
+        const int all = width * height;
+        EXPECT_LE(Differing(merged, single, 2), all / 500) << when;
+        EXPECT_LE(Differing(merged, single, 12), all / 2000) << when;
+        EXPECT_GT(Differing(merged, std::vector<std::uint8_t>(merged.size(), 0), 0), all * 9 / 10) << when;
+        return merged;
+    };
+    const std::vector<std::uint8_t> first = compare("as built");
+    const FrameStats& stats = renderer->Stats();
+    EXPECT_TRUE(stats.mergeRebuilt);
+    EXPECT_EQ(stats.meshes, 1) << "only the shadow caster is drawn on its own";
+    EXPECT_EQ(stats.mergedMeshes, static_cast<int>(scene.meshes.size()) - 2)
+        << "all but the tile and the unseen one";
+
+    Draw(scene);
+    EXPECT_FALSE(renderer->Stats().mergeRebuilt) << "nothing moved";
+    EXPECT_EQ(pixels, first);
+
+    // A block taken away shows the ground through its place; a block recoloured shows its colour.
+    scene.meshes[BlockAt(scene, -1, -1)].color = Color(0.8f, 0.1f, 0.1f, 1);
+    scene.meshes.erase(scene.meshes.begin() + static_cast<std::ptrdiff_t>(BlockAt(scene, 1, 1)));
+    const std::vector<std::uint8_t> changed = compare("after a change");
+    EXPECT_TRUE(renderer->Stats().mergeRebuilt);
+    EXPECT_GT(Differing(changed, first, 12), 100);
+}
+
 TEST_F(GlRendererTest, ALiftedTileDarkensWhatLiesUnderItAndARestingOneDoesNot) {
     SceneList scene;
     scene.cameras.push_back(TopDownCamera(true));

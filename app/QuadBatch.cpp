@@ -33,6 +33,8 @@ void main() {
 }
 )";
 
+// One body for every kind of quad; each batch is drawn by the variant with only the features its
+// quads use (see Features), since a software rasteriser runs every branch of a shader for every pixel.
 const char* const FragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -89,13 +91,17 @@ bool Kept(vec2 p) {
 
 void main() {
     // Everything that takes derivatives runs before any discard, where they are still defined.
+#ifdef IMAGE
     vec4 image = texture(uImage, vUv);
+#endif
+#ifdef GLYPH
     float field = texture(uGlyphs, vUv).r;
     // A distance-field glyph: the outline is at 0.5; the edge is blended over about one pixel
     // whatever the text's size on screen.
     float edge = max(fwidth(field) * 0.6, 0.002);
     float coverage = smoothstep(0.5 - edge, 0.5 + edge, field);
-
+#endif
+#ifdef SHAPE
     // Built-in shapes as signed distances, in units of the element's height.
     int shape = int(vStyle.y + 0.5);
     vec2 e = (vLocal - 0.5) * 2.0;
@@ -106,10 +112,21 @@ void main() {
     float rounded = length(max(k, 0.0)) + min(max(k.x, k.y), 0.0) - r;
     float dist = shape == 1 ? circle : rounded;
     float w = max(fwidth(dist), 1e-5);
+#endif
 
+#ifdef FILL
     if (!Kept(vLocal)) discard;
+#endif
+#if defined(IMAGE) && defined(GLYPH)
     vec4 color = vStyle.x > 0.5 ? vec4(vColor.rgb, vColor.a * coverage) : image * vColor;
+#elif defined(GLYPH)
+    vec4 color = vec4(vColor.rgb, vColor.a * coverage);
+#else
+    vec4 color = image * vColor;
+#endif
+#ifdef SHAPE
     if (shape != 0) color.a *= clamp(0.5 - dist / w, 0.0, 1.0);
+#endif
     if (color.a <= 0.0) discard;
     oColor = color;
 }
@@ -117,13 +134,42 @@ void main() {
 
 }  // namespace
 
-bool QuadBatch::Init(GlProfile profile, std::string* error) {
-    program = ShaderProgram::Build(profile, VertexSource, FragmentSource, error);
-    if (!program.Valid()) return false;
-    program.Use();
-    glUniform1i(program.Uniform("uImage"), 0);
-    glUniform1i(program.Uniform("uGlyphs"), 1);
-    clipLoc = program.Uniform("uClipFromWorld");
+const ShaderProgram* QuadBatch::Program(int features) {
+    Variant& v = variants[features];
+    if (!v.tried) {
+        v.tried = true;
+        std::string defines;
+        if ((features & GlyphFeature) == 0 || features == AllFeatures) defines += "#define IMAGE 1\n";
+        if ((features & GlyphFeature) != 0) defines += "#define GLYPH 1\n";
+        if ((features & ShapeFeature) != 0) defines += "#define SHAPE 1\n";
+        if ((features & FillFeature) != 0) defines += "#define FILL 1\n";
+        std::string error;
+        v.program = ShaderProgram::Build(profile, VertexSource, defines + FragmentSource, &error);
+        if (v.program.Valid()) {
+            v.program.Use();
+            glUniform1i(v.program.Uniform("uImage"), 0);
+            glUniform1i(v.program.Uniform("uGlyphs"), 1);
+            v.clipLoc = v.program.Uniform("uClipFromWorld");
+        }
+    }
+    return v.program.Valid() ? &v.program : nullptr;
+}
+
+bool QuadBatch::Init(GlProfile glProfile, std::string* error) {
+    profile = glProfile;
+    // The variant that draws every quad, built now so that a driver that refuses the shader is
+    // known at once; the others are built when first needed and fall back to it.
+    Variant& all = variants[AllFeatures];
+    all.tried = true;
+    all.program = ShaderProgram::Build(
+        profile, VertexSource,
+        std::string("#define IMAGE 1\n#define GLYPH 1\n#define SHAPE 1\n#define FILL 1\n") + FragmentSource,
+        error);
+    if (!all.program.Valid()) return false;
+    all.program.Use();
+    glUniform1i(all.program.Uniform("uImage"), 0);
+    glUniform1i(all.program.Uniform("uGlyphs"), 1);
+    all.clipLoc = all.program.Uniform("uClipFromWorld");
 
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -187,7 +233,21 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
+int QuadBatch::Features(const QuadLook& look) {
+    int f = 0;
+    if (look.glyph) f |= GlyphFeature;
+    if (look.shape != BatchShape::None) f |= ShapeFeature;
+    // A fill of nothing hides the whole quad, so it needs the mask as much as a part does.
+    if (look.fill != FillKind::None && look.fillAmount < 1.0f) f |= FillFeature;
+    return f;
+}
+
 void QuadBatch::AddQuad(const Vec3 corners[4], const Vec2 uv[4], const Vec2 local[4], const QuadLook& look) {
+    const int features = Features(look);
+    if (features != batchFeatures) {
+        Flush();
+        batchFeatures = features;
+    }
     if (vertices.size() / 4 >= MaxQuadsPerDraw) Flush();
     const std::uint8_t r = ToByte(look.color.r), g = ToByte(look.color.g), b = ToByte(look.color.b),
                        a = ToByte(look.color.a);
@@ -218,8 +278,10 @@ void QuadBatch::AddQuad(const Vec3 corners[4], const Vec2 uv[4], const Vec2 loca
 
 void QuadBatch::Flush() {
     if (vertices.empty()) return;
-    program.Use();
-    glUniformMatrix4fv(clipLoc, 1, GL_FALSE, clipFromWorld.m);
+    Variant* v = &variants[batchFeatures];
+    if (!Program(batchFeatures)) v = &variants[AllFeatures];
+    v->program.Use();
+    glUniformMatrix4fv(v->clipLoc, 1, GL_FALSE, clipFromWorld.m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundImage);
     glActiveTexture(GL_TEXTURE1);
@@ -227,14 +289,10 @@ void QuadBatch::Flush() {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const std::size_t quads = vertices.size() / 4;
-    // Orphan the buffer when it has to grow; otherwise overwrite in place.
-    if (quads > capacityQuads) {
-        capacityQuads = quads * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacityQuads * 4 * sizeof(BatchVertex)),
-                     nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
-                    vertices.data());
+    // Fresh storage for every batch: overwriting a buffer that a queued draw still reads makes a
+    // software rasteriser finish everything queued first, several times a frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
     ++drawCalls;

@@ -53,12 +53,25 @@ class QuadBatch {
     int DrawCalls() const { return drawCalls; }
     void ResetStats() { drawCalls = 0; }
 
+    // What a quad needs of the fragment shader: a distance-field glyph (else an image), a built-in
+    // shape, a fill mask. Quads that need the same are batched together.
+    static constexpr int GlyphFeature = 1, ShapeFeature = 2, FillFeature = 4, AllFeatures = 7;
+    static int Features(const QuadLook& look);
+
   private:
-    ShaderProgram program;
+    struct Variant {
+        ShaderProgram program;
+        GLint clipLoc = -1;
+        bool tried = false;
+    };
+    // The variant's program, built on first use; null if the driver refused it.
+    const ShaderProgram* Program(int features);
+
+    GlProfile profile = GlProfile::Core;
+    Variant variants[AllFeatures + 1];
+    int batchFeatures = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLint clipLoc = -1;
     std::vector<BatchVertex> vertices;
-    std::size_t capacityQuads = 0;
     GLuint boundImage = 0, boundGlyphs = 0;
     Mat4 clipFromWorld;
     int drawCalls = 0;

@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 #include "board/BoardTestScene.h"
+#include "engine/ui/Canvas.h"
 #include "flow/LevelCatalogueFile.h"
+#include "ui/StartScreenFraming.h"
+#include "ui/UIBuild.h"
 
 namespace crease::testing {
 namespace {
@@ -123,6 +126,48 @@ TEST(CatalogueFramingTest, EveryShippedBoardFillsTheFreeSpaceCentred) {
             EXPECT_LE(fill, 0.92f) << what;
             EXPECT_NEAR((p.lowX + p.highX) * 0.5f, 0.5f, 0.01f) << what;
             EXPECT_NEAR((p.lowY + p.highY) * 0.5f, 0.5f, 0.01f) << what;
+        }
+    }
+}
+
+// While the start screen shows, every shipped board keeps to the room the screen leaves it (above
+// and below it in portrait, between its columns in landscape), fills it as it fills the HUD's, and
+// when the round starts it is framed exactly as a board without a start screen.
+TEST(CatalogueFramingTest, AroundTheStartScreenEveryShippedBoardKeepsToTheRoomItLeaves) {
+    const std::string assets = std::string(CREASE_SOURCE_DIR) + "/assets/";
+    const LevelCatalogueLoad catalogue = LoadLevelCatalogueFile(assets + "data/LevelsData.json");
+    ASSERT_TRUE(catalogue.Ok()) << catalogue.error;
+    for (const LevelCatalogueEntry& entry : catalogue.levels) {
+        const LevelParseResult level = LoadLevelFile(assets + entry.file);
+        ASSERT_TRUE(level.Ok()) << level.error;
+        for (auto [w, h] : TunedScreens) {
+            BoardWorld board;
+            engine::Screen::SetResolution(w, h);
+            board.Build(level.level->tiles);
+            const Picture round = PictureOf(*board.rig.camera, level.level->tiles);
+            engine::Canvas* canvas = ui::MakeCanvas(board.world(), "Start Screen", -1, false);
+            const auto* framing = canvas->gameObject()->AddComponent<StartScreenFraming>();
+            board.runtime.RunFrames(1);
+            const CameraController::ScreenRoom room = framing->RoomFor(canvas->Size());
+            const std::string what = entry.file + " at " + std::to_string(w) + "x" + std::to_string(h);
+            const Picture p = PictureOf(*board.rig.camera, level.level->tiles);
+            EXPECT_GE(p.lowX, room.left) << what;
+            EXPECT_LE(p.highX, 1.0f - room.right) << what;
+            EXPECT_GE(p.lowY, room.bottom) << what;
+            EXPECT_LE(p.highY, 1.0f - room.top) << what;
+            const float freeWidth = 1.0f - room.left - room.right, freeHeight = 1.0f - room.top - room.bottom;
+            const float fill = std::max((p.highX - p.lowX) / freeWidth, (p.highY - p.lowY) / freeHeight);
+            EXPECT_GE(fill, 0.85f) << what;
+            EXPECT_LE(fill, 0.92f) << what;
+            EXPECT_NEAR((p.lowX + p.highX) * 0.5f, room.left + freeWidth * 0.5f, 0.01f) << what;
+            EXPECT_NEAR((p.lowY + p.highY) * 0.5f, room.bottom + freeHeight * 0.5f, 0.01f) << what;
+
+            board.rig.controller->FrameForRound(0.0f);
+            const Picture back = PictureOf(*board.rig.camera, level.level->tiles);
+            EXPECT_NEAR(back.lowX, round.lowX, 1e-4f) << what;
+            EXPECT_NEAR(back.highX, round.highX, 1e-4f) << what;
+            EXPECT_NEAR(back.lowY, round.lowY, 1e-4f) << what;
+            EXPECT_NEAR(back.highY, round.highY, 1e-4f) << what;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "board/TileCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 
 namespace crease {
@@ -70,11 +71,69 @@ void CameraController::AdjustCameraPosition() {
     if (fitBoardToScreen) {
         std::vector<engine::Vec3> centres;
         for (std::size_t i = 0; i < xs.size(); ++i) centres.push_back({xs[i], ys[i], zs[i]});
-        FitBoard(centres);
+        widthLinesPose_ = CurrentPose();
+        framedCentres_ = centres;
+        framed_ = true;
+        if (room_)
+            FitBoardInto(centres, *room_);
+        else
+            FitBoard(centres);
     }
 }
 
+CameraController::Pose CameraController::CurrentPose() const {
+    const engine::Camera* camera = mainCamera.Get();
+    if (!camera) return {};
+    return {camera->transform().LocalPosition(), camera->orthographicSize};
+}
+
+void CameraController::SetPose(const Pose& pose) {
+    engine::Camera* camera = mainCamera.Get();
+    if (!camera) return;
+    camera->transform().SetLocalPosition(pose.local);
+    camera->orthographicSize = pose.size;
+}
+
+void CameraController::Refit(const ScreenRoom& room) {
+    SetPose(widthLinesPose_);
+    FitBoardInto(framedCentres_, room);
+}
+
+void CameraController::FrameAround(const ScreenRoom& room) {
+    room_ = room;
+    glideLeft_ = 0.0f;
+    if (framed_) Refit(room);
+}
+
+void CameraController::FrameForRound(float seconds) {
+    if (!room_) return;
+    room_.reset();
+    if (!framed_) return;
+    const Pose from = CurrentPose();
+    Refit({screenTopBand, screenBottomBand, 0.0f, 0.0f});
+    if (seconds <= 0.0f) return;
+    glideFrom_ = from;
+    glideTo_ = CurrentPose();
+    glideLength_ = seconds;
+    glideLeft_ = seconds;
+    SetPose(from);
+}
+
+void CameraController::Update() {
+    if (glideLeft_ <= 0.0f) return;
+    glideLeft_ = std::max(glideLeft_ - engine::Time::DeltaTime(), 0.0f);
+    // Eased at both ends, as the start screen's own parts slide away.
+    const float t = 1.0f - glideLeft_ / glideLength_;
+    const float e = t * t * (3.0f - 2.0f * t);
+    SetPose({glideFrom_.local + (glideTo_.local - glideFrom_.local) * e,
+             glideFrom_.size + (glideTo_.size - glideFrom_.size) * e});
+}
+
 void CameraController::FitBoard(const std::vector<engine::Vec3>& tileCentres) {
+    FitBoardInto(tileCentres, {screenTopBand, screenBottomBand, 0.0f, 0.0f});
+}
+
+void CameraController::FitBoardInto(const std::vector<engine::Vec3>& tileCentres, const ScreenRoom& room) {
     engine::Camera* camera = mainCamera.Get();
     if (!camera || tileCentres.empty()) return;
     engine::Transform& eye = camera->transform();
@@ -104,8 +163,10 @@ void CameraController::FitBoard(const std::vector<engine::Vec3>& tileCentres) {
     auto distanceFor = [&](float size) {
         return camera->orthographic || tanHalfFov <= 0.0f ? authoredDistance : size / tanHalfFov;
     };
-    const float freeBottom = screenBottomBand;
-    const float freeHeight = std::max(1.0f - screenTopBand - screenBottomBand, 0.05f);
+    const float freeBottom = room.bottom;
+    const float freeHeight = std::max(1.0f - room.top - room.bottom, 0.05f);
+    const float freeLeft = room.left;
+    const float freeWidth = std::max(1.0f - room.left - room.right, 0.05f);
     const float fill = std::max(boardFill, 0.05f);
     const float aspect = camera->Aspect();
 
@@ -130,8 +191,8 @@ void CameraController::FitBoard(const std::vector<engine::Vec3>& tileCentres) {
             lowY = std::min(lowY, v.y);
             highY = std::max(highY, v.y);
         }
-        const float taken = std::max(highX - lowX, (highY - lowY) / freeHeight);
-        const float offX = (lowX + highX) * 0.5f - 0.5f;
+        const float taken = std::max((highX - lowX) / freeWidth, (highY - lowY) / freeHeight);
+        const float offX = (lowX + highX) * 0.5f - (freeLeft + freeWidth * 0.5f);
         const float offY = (lowY + highY) * 0.5f - (freeBottom + freeHeight * 0.5f);
         if (!std::isfinite(taken) || !std::isfinite(offX) || !std::isfinite(offY)) break;
         shift += right * (offX * 2.0f * size * aspect) + up * (offY * 2.0f * size);

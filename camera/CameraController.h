@@ -64,17 +64,50 @@ class CameraController : public engine::Behaviour<CameraController> {
     float tileExtent = 1.0f;
     float tileThickness = 0.0f;
 
+    // Room that a screen over the board keeps for itself while it shows (the start screen's title,
+    // buttons and caption), as shares of the screen's height (top, bottom) and width (left,
+    // right), the HUD's bands included. While it is set the board is framed in what is left.
+    struct ScreenRoom {
+        float top = 0.0f, bottom = 0.0f, left = 0.0f, right = 0.0f;
+    };
+    // Frames the board around `room`, now if the level is framed already, else when it is.
+    void FrameAround(const ScreenRoom& room);
+    // Back to the HUD's framing, gliding there over `seconds` (0: at once); nothing if no room
+    // was kept.
+    void FrameForRound(float seconds);
+    bool Gliding() const { return glideLeft_ > 0.0f; }
+
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     void InitializeFOV();
     void AdjustCameraPosition();
     // The fit described above, for the tile centres given; the camera's size and place.
     void FitBoard(const std::vector<engine::Vec3>& tileCentres);
+    // The same fit into the part of the screen that `room` leaves free.
+    void FitBoardInto(const std::vector<engine::Vec3>& tileCentres, const ScreenRoom& room);
     // Hands the rig from the follower to the lerper: the target named `targetName` when a name is
     // given (an empty one counts), otherwise the one at `targetIndex`.
     void LerpToTarget(std::int32_t targetIndex, const std::optional<std::string>& targetName,
                       const engine::Vec3& addPosition);
+
+  private:
+    struct Pose {
+        engine::Vec3 local;
+        float size = 0.0f;
+    };
+    Pose CurrentPose() const;
+    void SetPose(const Pose& pose);
+    // The fit again from the width lines' pose, into `room`.
+    void Refit(const ScreenRoom& room);
+
+    std::optional<ScreenRoom> room_;
+    bool framed_ = false;
+    std::vector<engine::Vec3> framedCentres_;
+    Pose widthLinesPose_;  // where the width lines put the camera, before any fit
+    Pose glideFrom_, glideTo_;
+    float glideLeft_ = 0.0f, glideLength_ = 0.0f;
 };
 
 }  // namespace crease

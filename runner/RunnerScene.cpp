@@ -36,6 +36,7 @@
 #include "runner/SlidingPlayerMovement.h"
 #include "runner/Water.h"
 #include "services/InputController.h"
+#include "ui/LandscapeAnchors.h"
 #include "ui/ProgressBar.h"
 #include "ui/Screens.h"
 #include "ui/StartMenu.h"
@@ -478,6 +479,10 @@ void AddRunnerButton(engine::World& world) {
     engine::Button* button = ui::MakeButton(world, "Runner", bottom, {0.5f, 0.0f}, {-410, 320}, {210, 120},
                                             "Runner", Palette::Calm);
     button->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 42.0f;
+    // On a landscape screen, first in the row under Play in the column right of the board.
+    auto* aside = button->gameObject()->AddComponent<LandscapeAnchors>();
+    aside->landscapeAnchor = {1.0f, 0.5f};
+    aside->landscapePosition = {-ui::StartScreenColumn - 270.0f, -60.0f};
     button->onClick.AddListener([] {
         if (engine::World* w = engine::World::Current()) w->LoadScene(RunnerSceneName);
     });

@@ -13,7 +13,8 @@ class LandscapeAnchors : public engine::Behaviour<LandscapeAnchors> {
   public:
     engine::Vec2 landscapeAnchor{0.5f, 0.5f};
     engine::Vec2 landscapePosition{0.0f, 0.0f};
-    float minAspect = 1.4f;
+    static constexpr float DefaultMinAspect = 1.4f;
+    float minAspect = DefaultMinAspect;
 
     void Awake() override;
     void Update() override;

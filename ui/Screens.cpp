@@ -41,6 +41,7 @@
 #include "ui/ResultBanner.h"
 #include "ui/ReviveMenu.h"
 #include "ui/StartMenu.h"
+#include "ui/StartScreenFraming.h"
 #include "ui/UIBuild.h"
 
 namespace crease::ui {
@@ -162,19 +163,23 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::Transform* top = &MakeStretch(world, "Top", &panel->transform())->transform();
     engine::Transform* bottom = &MakeStretch(world, "Bottom", &panel->transform())->transform();
 
-    // On a landscape screen the title takes the left of the board and the caption and the play
-    // button its right, where a tall board leaves room.
+    // The board is framed in the room the screen leaves (StartScreenFraming): in portrait the title
+    // and the level strip stand above it and Play and the caption below it; on a landscape screen
+    // the title and the strip take a column on the left of the board and the caption and the
+    // buttons one on its right, each column LandscapeColumn units from its edge to its middle.
     auto landscapeAt = [](engine::RectTransform* rect, Vec2 anchor, Vec2 position) {
         auto* aside = rect->gameObject()->AddComponent<LandscapeAnchors>();
         aside->landscapeAnchor = anchor;
         aside->landscapePosition = position;
     };
-    engine::RectTransform* title = MakeRect(world, "Title", top, Top, {0, -330}, {1000, 230});
+    constexpr float column = StartScreenColumn;
+    constexpr Vec2 left{0.0f, 0.5f}, right{1.0f, 0.5f};
+    engine::RectTransform* title = MakeRect(world, "Title", top, Top, {0, -305}, {1000, 220});
     AddText(title, "Crease", 170.0f, Palette::Ink, true);
-    landscapeAt(title, {0.19f, 0.5f}, {0, 0});
+    landscapeAt(title, left, {column, 90});
     // Where the player stands: the level just done, the one to play, the one to come.
-    LevelStrip* strip = AddLevelStrip(world, top, Top, {0, -530}, 10);
-    landscapeAt(strip->gameObject()->GetComponent<engine::RectTransform>(), {0.19f, 0.5f}, {0, -190});
+    LevelStrip* strip = AddLevelStrip(world, top, Top, {0, -465}, 10);
+    landscapeAt(strip->gameObject()->GetComponent<engine::RectTransform>(), left, {column, -110});
 
     // The hint acts the gesture out over the middle of the board: a fingertip pressing, sliding
     // across the tiles and lifting.
@@ -189,18 +194,19 @@ StartScreen CreateStartScreen(engine::World& world) {
     engine::RectTransform* caption = MakeRect(world, "Caption", bottom, Bottom, {0, 470}, {960, 96});
     AddRoundedImage(caption, Palette::Paper.WithAlpha(0.9f), false);
     engine::Text* captionText = AddText(caption, "", 44.0f, Palette::Ink);
-    landscapeAt(caption, {0.81f, 0.5f}, {0, 110});
+    landscapeAt(caption, right, {-column, 300});
 
     // The level select, beside Play: every level reached, with its stars.
     engine::Button* levelSelect =
         MakeButton(world, "LevelSelect", bottom, Bottom, {390, 320}, {220, 160}, "Levels", Palette::Calm);
     levelSelect->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
     levelSelect->onClick.AddListener(OnController(&GameController::OpenLevelSelect));
-    landscapeAt(levelSelect->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -210});
+    // In landscape the smaller buttons make a row under Play: the runner, the levels, the skins.
+    landscapeAt(levelSelect->gameObject()->GetComponent<engine::RectTransform>(), right, {-column, -60});
 
     engine::Button* play = MakeButton(world, "Play", bottom, Bottom, {0, 320}, {480, 160}, "Play");
     play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
-    landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), {0.81f, 0.5f}, {0, -60});
+    landscapeAt(play->gameObject()->GetComponent<engine::RectTransform>(), right, {-column, 130});
 
     // The skin store, under the coin counter: coins are what buys skins.
     engine::Button* store =
@@ -208,6 +214,10 @@ StartScreen CreateStartScreen(engine::World& world) {
     store->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 36.0f;
     auto* openStore = store->gameObject()->AddComponent<ControlButton>();
     store->onClick.AddListener(openStore, &ControlButton::OpenStore);
+    landscapeAt(store->gameObject()->GetComponent<engine::RectTransform>(), right, {-column + 260, -60});
+
+    auto* framing = canvas->gameObject()->AddComponent<StartScreenFraming>();
+    framing->landscapeSide = 2.0f * column;
 
     auto* menu = canvas->gameObject()->AddComponent<StartMenu>();
     // When the round starts the veil fades while the title and the play button slide away.
@@ -238,8 +248,9 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
     // The top band: the coins on the left, the level and its progress in the middle, the settings
     // on the right, all on one line 105 units below the top.
     engine::RectTransform* barRoot = MakeRect(world, "Progress", top, Top, {0, -130}, {460, 170});
+    // Room for "level 1000"; the coin counter's chip ends just left of it.
     engine::RectTransform* levelRect =
-        MakeRect(world, "Level", &barRoot->transform(), Top, {0, -60}, {460, 80});
+        MakeRect(world, "Level", &barRoot->transform(), Top, {0, -60}, {360, 80});
     engine::Text* levelText = AddText(levelRect, "level 1", 58.0f, Palette::Ink, true);
     engine::RectTransform* mask = MakeRect(world, "Bar", &barRoot->transform(), Bottom, {0, 40}, {420, 30});
     AddRoundedImage(mask, Palette::Track, false);
@@ -308,8 +319,9 @@ Hud CreateHud(engine::World& world, std::function<void()> onUndo) {
 CoinMenu* CreateCoinCounter(engine::World& world) {
     engine::Canvas* canvas = MakeCanvas(world, "Coins", 2, false);
     // A chip on the HUD's line: a gold coin with a darker rim and the balance beside it.
+    // Wide enough for a six-digit balance on one line.
     engine::RectTransform* panel =
-        MakeRect(world, "Panel", &canvas->transform(), {0.0f, 1.0f}, {170, -105}, {260, 100});
+        MakeRect(world, "Panel", &canvas->transform(), {0.0f, 1.0f}, {195, -105}, {310, 100});
     AddRoundedImage(panel, Palette::Paper, false);
     engine::RectTransform* icon =
         MakeRect(world, "Icon", &panel->transform(), {0.0f, 0.5f}, {55, 0}, {68, 68});
@@ -317,8 +329,8 @@ CoinMenu* CreateCoinCounter(engine::World& world) {
     AddCircleImage(MakeRect(world, "Face", &icon->transform(), Centre, {0, 0}, {52, 52}), Palette::Gold,
                    false);
     engine::RectTransform* textRect =
-        MakeRect(world, "Count", &panel->transform(), {0.0f, 0.5f}, {180, 0}, {140, 90});
-    engine::Text* text = AddText(textRect, "0", 54.0f, Palette::Ink, true);
+        MakeRect(world, "Count", &panel->transform(), {0.0f, 0.5f}, {200, 0}, {204, 90});
+    engine::Text* text = AddText(textRect, "0", 46.0f, Palette::Ink, true);
     text->alignment = engine::TextAnchor::MiddleLeft;
     // The balance as stored; the score service keeps the text up to date from then on.
     auto* initial = textRect->gameObject()->AddComponent<PreferenceText>();

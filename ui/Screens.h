@@ -33,6 +33,9 @@ struct StartScreen {
 // "Start Screen": title, gesture hint, caption and the Play button (also started by a hold or a
 // sideways drag on it).
 StartScreen CreateStartScreen(engine::World& world);
+// On a landscape screen the start screen's columns stand beside the board, their middles this many
+// canvas units from the screen's left and right edges.
+inline constexpr float StartScreenColumn = 510.0f;
 
 struct Hud {
     GameMenu* menu = nullptr;

@@ -107,13 +107,32 @@ TEST_P(ScreenLayout, EverythingIsOnTheScreenAndNothingCoversAnythingElse) {
         for (std::size_t j = i + 1; j < all.size(); ++j)
             EXPECT_FALSE(Overlap(all[i].rect, all[j].rect)) << all[i].name << " and " << all[j].name;
 
+    // The start screen frames the board in the room it leaves, in portrait as in landscape.
     const engine::Rect board = Board();
     EXPECT_GE(board.x, 0.0f);
     EXPECT_LE(board.XMax(), w);
-    for (const Named& n : Hud()) EXPECT_FALSE(Overlap(n.rect, board)) << n.name << " covers the board";
-    if (w >= 1.4f * h) {
-        for (const Named& n : Start()) EXPECT_FALSE(Overlap(n.rect, board)) << n.name << " covers the board";
+    std::vector<Named> overBoard = Hud();
+    for (const Named& n : Start()) overBoard.push_back(n);
+    StartMenu* start = StartMenu::Instance.Get();
+    ASSERT_NE(start, nullptr);
+    overBoard.push_back({"LevelStrip", RectOf(start, "Panel/Top/LevelStrip/Pill")});
+    overBoard.push_back({"Store", RectOf(start, "Panel/Top/Store")});
+    overBoard.push_back({"LevelSelect", RectOf(start, "Panel/Bottom/LevelSelect")});
+    for (const Named& n : overBoard) EXPECT_FALSE(Overlap(n.rect, board)) << n.name << " covers the board";
+
+    // Once the round starts the board glides to the HUD's framing: larger, and still clear of it.
+    EXPECT_TRUE(Click("Play"));
+    Frames(40);
+    const engine::Rect round = Board();
+    EXPECT_GE(round.height, board.height * 0.99f);
+    // On a 9:16 phone the title and the buttons above and below cost the board some of its size.
+    if (h <= 2.0f * w && w < h) {
+        EXPECT_GT(round.height, board.height * 1.05f) << "the board keeps the start screen's framing";
     }
+    EXPECT_GE(round.y, 0.0f);
+    EXPECT_LE(round.YMax(), h);
+    for (const Named& n : Hud())
+        EXPECT_FALSE(Overlap(n.rect, round)) << n.name << " covers the board in play";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout,
