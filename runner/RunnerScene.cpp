@@ -476,13 +476,15 @@ void AddRunnerButton(engine::World& world) {
     engine::Transform* bottom = screen ? screen->transform.Find("Panel/Bottom") : nullptr;
     if (!bottom) return;
     // Beside the play button, and gone with it when the round starts.
-    engine::Button* button = ui::MakeButton(world, "Runner", bottom, {0.5f, 0.0f}, {-410, 320}, {210, 120},
+    // The same size as the level select on Play's other side.
+    engine::Button* button = ui::MakeButton(world, "Runner", bottom, {0.5f, 0.0f}, {-390, 320}, {220, 160},
                                             "Runner", Palette::Calm);
-    button->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 42.0f;
+    button->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
     // On a landscape screen, first in the row under Play in the column right of the board.
     auto* aside = button->gameObject()->AddComponent<LandscapeAnchors>();
     aside->landscapeAnchor = {1.0f, 0.5f};
     aside->landscapePosition = {-ui::StartScreenColumn - 270.0f, -60.0f};
+    aside->landscapeSize = ui::StartScreenRowButton;
     button->onClick.AddListener([] {
         if (engine::World* w = engine::World::Current()) w->LoadScene(RunnerSceneName);
     });

@@ -27,6 +27,7 @@ void LandscapeAnchors::Apply() {
         recorded_ = true;
         portraitAnchor_ = rect->AnchorMin();
         portraitPosition_ = rect->AnchoredPosition();
+        portraitSize_ = rect->SizeDelta();
     }
     const bool landscape = IsLandscape(static_cast<float>(engine::Screen::Width()),
                                        static_cast<float>(engine::Screen::Height()));
@@ -35,6 +36,8 @@ void LandscapeAnchors::Apply() {
     const engine::Vec2 anchor = landscape ? landscapeAnchor : portraitAnchor_;
     rect->SetAnchors(anchor, anchor);
     rect->SetAnchoredPosition(landscape ? landscapePosition : portraitPosition_);
+    const bool resized = landscapeSize.x > 0.0f && landscapeSize.y > 0.0f;
+    if (resized) rect->SetSizeDelta(landscape ? landscapeSize : portraitSize_);
 }
 
 }  // namespace crease

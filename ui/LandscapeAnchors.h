@@ -1,6 +1,7 @@
 // An element of a screen that moves aside on a landscape screen: in portrait it sits where its
 // rectangle was authored; on a screen at least `minAspect` times as wide as it is tall it takes
-// `landscapeAnchor` and `landscapePosition` instead, where the board leaves room at its sides.
+// `landscapeAnchor` and `landscapePosition` instead, where the board leaves room at its sides, and
+// `landscapeSize` when one is given (zero keeps the authored size).
 // It follows the window as it is resized.
 #pragma once
 
@@ -13,6 +14,7 @@ class LandscapeAnchors : public engine::Behaviour<LandscapeAnchors> {
   public:
     engine::Vec2 landscapeAnchor{0.5f, 0.5f};
     engine::Vec2 landscapePosition{0.0f, 0.0f};
+    engine::Vec2 landscapeSize{0.0f, 0.0f};
     static constexpr float DefaultMinAspect = 1.4f;
     float minAspect = DefaultMinAspect;
 
@@ -29,6 +31,7 @@ class LandscapeAnchors : public engine::Behaviour<LandscapeAnchors> {
     bool landscapeShown_ = false;
     engine::Vec2 portraitAnchor_;
     engine::Vec2 portraitPosition_;
+    engine::Vec2 portraitSize_;
 };
 
 }  // namespace crease

@@ -167,10 +167,11 @@ StartScreen CreateStartScreen(engine::World& world) {
     // and the level strip stand above it and Play and the caption below it; on a landscape screen
     // the title and the strip take a column on the left of the board and the caption and the
     // buttons one on its right, each column LandscapeColumn units from its edge to its middle.
-    auto landscapeAt = [](engine::RectTransform* rect, Vec2 anchor, Vec2 position) {
+    auto landscapeAt = [](engine::RectTransform* rect, Vec2 anchor, Vec2 position, Vec2 size = {}) {
         auto* aside = rect->gameObject()->AddComponent<LandscapeAnchors>();
         aside->landscapeAnchor = anchor;
         aside->landscapePosition = position;
+        aside->landscapeSize = size;
     };
     constexpr float column = StartScreenColumn;
     constexpr Vec2 left{0.0f, 0.5f}, right{1.0f, 0.5f};
@@ -202,7 +203,8 @@ StartScreen CreateStartScreen(engine::World& world) {
     levelSelect->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 38.0f;
     levelSelect->onClick.AddListener(OnController(&GameController::OpenLevelSelect));
     // In landscape the smaller buttons make a row under Play: the runner, the levels, the skins.
-    landscapeAt(levelSelect->gameObject()->GetComponent<engine::RectTransform>(), right, {-column, -60});
+    landscapeAt(levelSelect->gameObject()->GetComponent<engine::RectTransform>(), right, {-column, -60},
+                StartScreenRowButton);
 
     engine::Button* play = MakeButton(world, "Play", bottom, Bottom, {0, 320}, {480, 160}, "Play");
     play->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 76.0f;
@@ -214,7 +216,8 @@ StartScreen CreateStartScreen(engine::World& world) {
     store->gameObject()->GetComponentInChildren<engine::Text>(true)->fontSize = 36.0f;
     auto* openStore = store->gameObject()->AddComponent<ControlButton>();
     store->onClick.AddListener(openStore, &ControlButton::OpenStore);
-    landscapeAt(store->gameObject()->GetComponent<engine::RectTransform>(), right, {-column + 260, -60});
+    landscapeAt(store->gameObject()->GetComponent<engine::RectTransform>(), right, {-column + 260, -60},
+                StartScreenRowButton);
 
     auto* framing = canvas->gameObject()->AddComponent<StartScreenFraming>();
     framing->landscapeSide = 2.0f * column;

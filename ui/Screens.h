@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/math/Vec2.h"
 #include "engine/ui/Button.h"
 
 namespace crease {
@@ -36,6 +37,8 @@ StartScreen CreateStartScreen(engine::World& world);
 // On a landscape screen the start screen's columns stand beside the board, their middles this many
 // canvas units from the screen's left and right edges.
 inline constexpr float StartScreenColumn = 510.0f;
+// The size of each button of the row under Play there (the runner, the levels, the skins).
+inline constexpr engine::Vec2 StartScreenRowButton{230.0f, 110.0f};
 
 struct Hud {
     GameMenu* menu = nullptr;
