@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "flow/GameController.h"
+#include "flow/ScoreManager.h"
 #include "upgrades/Coin.h"
 #include "upgrades/UpgradeManager.h"
 
@@ -26,6 +27,7 @@ void RunnerRound::OnDestroy() {
 }
 
 void RunnerRound::Start() {
+    if (engine::Text* text = levelText.Get()) text->text = "run " + std::to_string(ScoreManager::Level);
     if (const Player* p = player.Get()) startZ = p->gameObject()->transform.Position().z;
     // Bought upgrades take effect from the round's first step.
     if (SlidingPlayerMovement* m = movement.Get()) {

@@ -32,6 +32,8 @@ class RunnerRound : public engine::Behaviour<RunnerRound> {
     engine::Ref<LevelGenerator> generator;
     engine::Ref<engine::Image> progressFill;
     engine::Ref<engine::Text> distanceText;
+    // "run N", the runner's own level, written once the scene's score service has read it.
+    engine::Ref<engine::Text> levelText;
     // Below this height the player has left the track.
     float fallHeight = -4.0f;
     // Per bought level: forward speed, sideways agility, coins a pickup is worth every ten levels.

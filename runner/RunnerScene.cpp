@@ -343,9 +343,9 @@ void CreateRunnerHud(engine::World& world, RunnerRound* round) {
     engine::Transform* root = &canvas->transform();
     engine::RectTransform* top = ui::MakeRect(world, "Top", root, {0.5f, 1.0f}, {0, -105}, {1080, 210});
     engine::Text* level =
-        ui::AddText(ui::MakeRect(world, "LevelText", &top->transform(), {0.5f, 0.5f}, {0, 22}, {420, 80}),
-                    "run " + std::to_string(ScoreManager::Level), 56.0f, Palette::Ink, true);
-    (void)level;
+        ui::AddText(ui::MakeRect(world, "LevelText", &top->transform(), {0.5f, 0.5f}, {0, 22}, {420, 80}), "",
+                    56.0f, Palette::Ink, true);
+    round->levelText = level;
     engine::RectTransform* track =
         ui::MakeRect(world, "Progress", &top->transform(), {0.5f, 0.5f}, {0, -45}, {420, 26});
     ui::AddRoundedImage(track, Palette::Track, false);

@@ -227,6 +227,16 @@ TEST_F(RunnerTest, TheSameLevelRebuildsItsRowAndAnotherDrawsANewOne) {
     EXPECT_EQ(Prefs().GetInt(PreferenceKeys::Level), 1) << "the puzzle's level is its own";
 }
 
+TEST_F(RunnerTest, TheHudShowsTheRunnersLevelNotThePuzzles) {
+    Prefs().SetInt(PreferenceKeys::Level, 7);
+    Prefs().SetInt(PreferenceKeys::RunnerLevel, 3);
+    LaunchRunner();
+    ASSERT_NE(Round(), nullptr);
+    const engine::Text* text = Round()->levelText.Get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "run 3");
+}
+
 TEST_F(RunnerTest, AMalformedStoredRowIsLoggedAndReplacedByANewOne) {
     StoreRow("3/x/2/", "65/130/190/");
     LaunchRunner();
