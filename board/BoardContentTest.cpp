@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -103,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Board, Framing, ::testing::ValuesIn(AllSizes()),
                                     std::to_string(p.param.height);
                          });
 
-// Every shipped level on every tuned screen: its longer side (on the screen) takes 85 to 92 % of
-// the free width or height, whichever binds, centred in the space between the HUD's bands.
-TEST(CatalogueFramingTest, EveryShippedBoardFillsTheFreeSpaceCentred) {
+// Every shipped level built on every tuned screen, handed to `check` with a name for messages.
+void ForEachShippedBoardOnTheTunedScreens(
+    const std::function<void(BoardWorld&, const std::vector<BoardTile>&, const std::string&)>& check) {
     const std::string assets = std::string(CREASE_SOURCE_DIR) + "/assets/";
     const LevelCatalogueLoad catalogue = LoadLevelCatalogueFile(assets + "data/LevelsData.json");
     ASSERT_TRUE(catalogue.Ok()) << catalogue.error;
@@ -117,40 +118,40 @@ TEST(CatalogueFramingTest, EveryShippedBoardFillsTheFreeSpaceCentred) {
             BoardWorld board;
             engine::Screen::SetResolution(w, h);
             board.Build(level.level->tiles);
-            const std::string what = entry.file + " at " + std::to_string(w) + "x" + std::to_string(h);
-            ExpectOnScreenAndClearOfTheHud(*board.rig.camera, level.level->tiles, what);
-            const Picture p = PictureOf(*board.rig.camera, level.level->tiles);
+            check(board, level.level->tiles,
+                  entry.file + " at " + std::to_string(w) + "x" + std::to_string(h));
+        }
+    }
+}
+
+// Every shipped level on every tuned screen: its longer side (on the screen) takes 85 to 92 % of
+// the free width or height, whichever binds, centred in the space between the HUD's bands.
+TEST(CatalogueFramingTest, EveryShippedBoardFillsTheFreeSpaceCentred) {
+    ForEachShippedBoardOnTheTunedScreens(
+        [](BoardWorld& board, const std::vector<BoardTile>& tiles, const std::string& what) {
+            ExpectOnScreenAndClearOfTheHud(*board.rig.camera, tiles, what);
+            const Picture p = PictureOf(*board.rig.camera, tiles);
             const float freeHeight = 1.0f - 2.0f * HudBandShare;
             const float fill = std::max(p.highX - p.lowX, (p.highY - p.lowY) / freeHeight);
             EXPECT_GE(fill, 0.85f) << what;
             EXPECT_LE(fill, 0.92f) << what;
             EXPECT_NEAR((p.lowX + p.highX) * 0.5f, 0.5f, 0.01f) << what;
             EXPECT_NEAR((p.lowY + p.highY) * 0.5f, 0.5f, 0.01f) << what;
-        }
-    }
+        });
 }
 
 // While the start screen shows, every shipped board keeps to the room the screen leaves it (above
 // and below it in portrait, between its columns in landscape), fills it as it fills the HUD's, and
 // when the round starts it is framed exactly as a board without a start screen.
 TEST(CatalogueFramingTest, AroundTheStartScreenEveryShippedBoardKeepsToTheRoomItLeaves) {
-    const std::string assets = std::string(CREASE_SOURCE_DIR) + "/assets/";
-    const LevelCatalogueLoad catalogue = LoadLevelCatalogueFile(assets + "data/LevelsData.json");
-    ASSERT_TRUE(catalogue.Ok()) << catalogue.error;
-    for (const LevelCatalogueEntry& entry : catalogue.levels) {
-        const LevelParseResult level = LoadLevelFile(assets + entry.file);
-        ASSERT_TRUE(level.Ok()) << level.error;
-        for (auto [w, h] : TunedScreens) {
-            BoardWorld board;
-            engine::Screen::SetResolution(w, h);
-            board.Build(level.level->tiles);
-            const Picture round = PictureOf(*board.rig.camera, level.level->tiles);
+    ForEachShippedBoardOnTheTunedScreens(
+        [](BoardWorld& board, const std::vector<BoardTile>& tiles, const std::string& what) {
+            const Picture round = PictureOf(*board.rig.camera, tiles);
             engine::Canvas* canvas = ui::MakeCanvas(board.world(), "Start Screen", -1, false);
             const auto* framing = canvas->gameObject()->AddComponent<StartScreenFraming>();
             board.runtime.RunFrames(1);
             const CameraController::ScreenRoom room = framing->RoomFor(canvas->Size());
-            const std::string what = entry.file + " at " + std::to_string(w) + "x" + std::to_string(h);
-            const Picture p = PictureOf(*board.rig.camera, level.level->tiles);
+            const Picture p = PictureOf(*board.rig.camera, tiles);
             EXPECT_GE(p.lowX, room.left) << what;
             EXPECT_LE(p.highX, 1.0f - room.right) << what;
             EXPECT_GE(p.lowY, room.bottom) << what;
@@ -163,13 +164,12 @@ TEST(CatalogueFramingTest, AroundTheStartScreenEveryShippedBoardKeepsToTheRoomIt
             EXPECT_NEAR((p.lowY + p.highY) * 0.5f, room.bottom + freeHeight * 0.5f, 0.01f) << what;
 
             board.rig.controller->FrameForRound(0.0f);
-            const Picture back = PictureOf(*board.rig.camera, level.level->tiles);
+            const Picture back = PictureOf(*board.rig.camera, tiles);
             EXPECT_NEAR(back.lowX, round.lowX, 1e-4f) << what;
             EXPECT_NEAR(back.highX, round.highX, 1e-4f) << what;
             EXPECT_NEAR(back.lowY, round.lowY, 1e-4f) << what;
             EXPECT_NEAR(back.highY, round.highY, 1e-4f) << what;
-        }
-    }
+        });
 }
 
 class LevelTemplates : public BoardTestScene {};
