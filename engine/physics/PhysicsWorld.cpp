@@ -153,6 +153,10 @@ struct Record {
     WorldShape geom;
     GridState grid = GridState::None;
     int countedLayer = 0;  // an outsider's layer as counted
+    std::uint32_t kinematicIndex = 0;  // its place in the world's list of kinematic bodies
+    // The round of event computation (Impl::eventRound) before which it last changed in a way
+    // that can change its contacts: placement, shape, body, trigger flag or layer.
+    std::uint64_t touched = 0;
 
     bool IsDynamic() const { return hasBody && !body.isKinematic; }
     // The Bullet body, by the object's own type: during a rebuild `hasBody` may already say what
@@ -246,6 +250,11 @@ struct PhysicsWorld::Impl {
     float contactOffset = DefaultContactOffset;
     std::uint64_t seenMatrixVersion = 0;
     std::size_t bodiesInWorld = 0;              // Bullet rigid bodies (kinematic ones too) in the broadphase
+    std::vector<std::uint32_t> kinematicSlots;  // the kinematic bodies in the broadphase, in no order
+    // Rounds of event computation: the next ComputeEvents is round eventRound. A change to the
+    // contact offset or the layer matrix touches every record at once.
+    std::uint64_t eventRound = 1;
+    std::uint64_t allTouched = 0;
     std::shared_ptr<btCollisionShape> lastBox;  // the box shape made last, for the next of its size
     Vec3 lastBoxHalf;
 
@@ -425,8 +434,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Marks the record as changed since the last event computation.
+    void Touch(Record& r) const { r.touched = eventRound; }
+
     // Our exact shape follows the Bullet object's transform.
-    static void RefreshGeom(Record& r) {
+    void RefreshGeom(Record& r) const {
+        Touch(r);
         const btTransform& xf = r.object->getWorldTransform();
         r.geom.center = FromBt(xf.getOrigin());
         const btMatrix3x3& m = xf.getBasis();
@@ -512,6 +525,8 @@ struct PhysicsWorld::Impl {
             // Bullet derives a kinematic body's velocity from its moves, which it only does for
             // bodies that never sleep.
             b->forceActivationState(DISABLE_DEACTIVATION);
+            r.kinematicIndex = static_cast<std::uint32_t>(kinematicSlots.size());
+            kinematicSlots.push_back(static_cast<std::uint32_t>(&r - records.data()));
         } else if (!r.body.useGravity) {
             b->setGravity(btVector3(0, 0, 0));
         }
@@ -628,6 +643,12 @@ struct PhysicsWorld::Impl {
         if (r.parked) {
             DropParked(r);
         } else if (btRigidBody* b = r.Body()) {
+            if (b->isKinematicObject()) {
+                const std::uint32_t last = kinematicSlots.back();
+                kinematicSlots[r.kinematicIndex] = last;
+                records[last].kinematicIndex = r.kinematicIndex;
+                kinematicSlots.pop_back();
+            }
             world.removeRigidBody(b);
             --bodiesInWorld;
         } else {
@@ -769,6 +790,14 @@ struct PhysicsWorld::Impl {
             p.orderLo = records[p.slotLo].order;
             p.orderHi = records[p.slotHi].order;
             p.type = trigger ? ContactType::Trigger : ContactType::Collision;
+            if (ra.touched < eventRound && rb.touched < eventRound && allTouched < eventRound) {
+                // Neither moved nor changed since the last round, which saw this pair too (Bullet's
+                // cache holds every pair that may touch): the answer is the last one. Most pairs
+                // of a scene are of things standing still, such as a field of triggers at rest.
+                auto last = std::lower_bound(contacts.begin(), contacts.end(), p);
+                if (last != contacts.end() && last->SameKey(p)) scratchPairs.push_back(*last);
+                continue;
+            }
             p.contact = Narrowphase::Contact(records[p.slotLo].geom, records[p.slotHi].geom);
             const float s = p.contact.separation;
             if (trigger ? s < -TouchTolerance : s < contactOffset) scratchPairs.push_back(p);
@@ -790,6 +819,7 @@ struct PhysicsWorld::Impl {
             }
         }
         contacts.swap(scratchPairs);
+        ++eventRound;
     }
 
     Vec3 VelocityOf(const Record& r) const {
@@ -1022,7 +1052,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc, const Pose& pose)
     m.MakeShape(r);
     m.BuildObject(r, slot, Impl::ShapeTransform(r));
     m.AddToWorld(r);
-    Impl::RefreshGeom(r);
+    m.RefreshGeom(r);
     m.SyncGrid(slot);
     ++m.liveCount;
     return {slot, generation};
@@ -1089,7 +1119,7 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
         r->object->setInterpolationWorldTransform(xf);
     }
     if (!r->IsDynamic()) m.WakeContactsOf(id.index);
-    Impl::RefreshGeom(*r);
+    m.RefreshGeom(*r);
     m.MarkDirty(id.index);
     m.SyncGrid(id.index);
 }
@@ -1112,7 +1142,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     } else {
         r->enabled = true;
         m.AddToWorld(*r);
-        Impl::RefreshGeom(*r);
+        m.RefreshGeom(*r);
         m.MarkDirty(id.index);
     }
     m.SyncGrid(id.index);
@@ -1132,6 +1162,7 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
         return;
     }
     if (r->desc.layer == layer) return;
+    m.Touch(*r);
     if (r->parked) {
         m.CountParked(r->desc.layer, -1);
         m.CountParked(layer, +1);
@@ -1152,6 +1183,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     Record* r = m.Find(id, "SetTrigger");
     if (!r || r->desc.isTrigger == trigger) return;
     r->desc.isTrigger = trigger;
+    m.Touch(*r);
     int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r->object->setCollisionFlags(flags);
@@ -1380,6 +1412,7 @@ void PhysicsWorld::SetContactOffset(float offset) {
         return;
     }
     impl_->contactOffset = std::clamp(offset, 0.0f, kMaxContactOffset);
+    impl_->allTouched = impl_->eventRound;
 }
 
 float PhysicsWorld::ContactOffset() const {
@@ -1396,6 +1429,7 @@ void PhysicsWorld::Step(float dt) {
     if (Layers::MatrixVersion() != m.seenMatrixVersion) {
         m.ApplyMatrixChange();
         m.seenMatrixVersion = Layers::MatrixVersion();
+        m.allTouched = m.eventRound;
     }
     m.FlushDirty();
     m.world.stepSimulation(dt, 0, dt);
@@ -1406,9 +1440,16 @@ void PhysicsWorld::Step(float dt) {
     for (int i = 0; i < moving.size(); ++i) {
         btRigidBody* b = moving[i];
         Record& r = m.records[static_cast<std::uint32_t>(b->getUserIndex())];
-        Impl::RefreshGeom(r);
+        m.RefreshGeom(r);
         if (b->isActive()) m.world.updateSingleAabb(b);
     }
+    // Kinematic bodies (which Bullet counts as static, having no mass) stand still through the step,
+    // but Bullet's tree keeps an object among the moving ones only while its bounds are refreshed
+    // before every pair search; between the step's search and the one below, it would move a
+    // kinematic body to its still part, and move it back, searching all its pairs again, in the
+    // next step's refresh. Refreshing them here too keeps them where they are.
+    for (std::uint32_t slot : m.kinematicSlots)
+        if (btCollisionObject* o = m.records[slot].object.get(); o->isActive()) m.world.updateSingleAabb(o);
     m.broadphase.calculateOverlappingPairs(&m.dispatcher);
     m.ComputeEvents();
 }
