@@ -101,6 +101,79 @@ const char* ShapeName(ColliderShape s) {
     return "shape";
 }
 
+// Bullet's pair cache, with each object's pairs listed by the object (its record's slot), so that
+// an object leaving the world drops its own pairs instead of Bullet walking every pair of the
+// world: a merge removes and adds thousands of tiles while a field of kinematic triggers keeps
+// thousands of pairs. The pairs are dropped and cleaned in the order of Bullet's own walk (by their
+// place in the pair list, lowest first), so the list and the dispatcher's contacts end up in the
+// same order as they would have.
+class PairCache : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (getNumOverlappingPairs() != before) {
+            PartnersOf(a).push_back(b);
+            PartnersOf(b).push_back(a);
+        }
+        return pair;
+    }
+
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                btDispatcher* dispatcher) override {
+        const int before = getNumOverlappingPairs();
+        void* data = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+        if (getNumOverlappingPairs() != before) {
+            Unlink(a, b);
+            Unlink(b, a);
+        }
+        return data;
+    }
+
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        std::vector<btBroadphaseProxy*>& partners = PartnersOf(proxy);
+        while (!partners.empty()) {
+            btBroadphasePair* lowest = nullptr;
+            for (btBroadphaseProxy* other : partners) {
+                btBroadphasePair* pair = findPair(proxy, other);
+                if (pair && (!lowest || pair < lowest)) lowest = pair;
+            }
+            if (!lowest) {  // never: every listed pair is in the cache
+                partners.clear();
+                return;
+            }
+            // Removing moves the last pair into the hole, which the next round sees at its new place.
+            removeOverlappingPair(lowest->m_pProxy0, lowest->m_pProxy1, dispatcher);
+        }
+    }
+
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        scratch_.clear();
+        for (btBroadphaseProxy* other : PartnersOf(proxy))
+            if (btBroadphasePair* pair = findPair(proxy, other)) scratch_.push_back(pair);
+        std::sort(scratch_.begin(), scratch_.end());
+        for (btBroadphasePair* pair : scratch_) cleanOverlappingPair(*pair, dispatcher);
+    }
+
+  private:
+    std::vector<btBroadphaseProxy*>& PartnersOf(btBroadphaseProxy* proxy) {
+        const auto slot =
+            static_cast<std::size_t>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+        if (slot >= partners_.size()) partners_.resize(slot + 1);
+        return partners_[slot];
+    }
+    void Unlink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
+        std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+        auto it = std::find(list.begin(), list.end(), to);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    }
+
+    std::vector<std::vector<btBroadphaseProxy*>> partners_;  // by record slot
+    std::vector<btBroadphasePair*> scratch_;
+};
+
 // Triggers get no Bullet contacts at all (their events come from our own overlap tests), pairs of
 // static or kinematic objects never need one, and the layer matrix applies to the solver too.
 class Dispatcher : public btCollisionDispatcher {
@@ -152,7 +225,7 @@ struct Record {
     bool dirty = false;  // its broadphase bounds wait for an update
     WorldShape geom;
     GridState grid = GridState::None;
-    int countedLayer = 0;  // an outsider's layer as counted
+    int countedLayer = 0;              // an outsider's layer as counted
     std::uint32_t kinematicIndex = 0;  // its place in the world's list of kinematic bodies
     // The round of event computation (Impl::eventRound) before which it last changed in a way
     // that can change its contacts: placement, shape, body, trigger flag or layer.
@@ -237,7 +310,8 @@ PhysicsWorld::PoolSizes PhysicsWorld::CurrentPoolSizes() {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolInfo()};
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
