@@ -51,6 +51,7 @@ void Transform::RemoveWatcher(TransformWatcher* watcher) {
 }
 
 void Transform::AddChild(Transform* child) {
+    ++changeStamp_;
     child->indexInParent_ = children_.size();
     children_.push_back(child);
     // Under a parent already moved in this round, the child counts as moved too.
@@ -69,9 +70,22 @@ void Transform::Compact() const {
     holes_ = 0;
 }
 
-Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+void Transform::RefreshWorld() const {
+    if (worldCache_.stamp == changeStamp_) return;
+    const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        parent_->RefreshWorld();
+        const WorldPlacement& p = parent_->worldCache_;
+        worldCache_.matrix = p.matrix * local;
+        worldCache_.rotation = p.rotation * localRotation_;
+        worldCache_.lossyScale = {p.lossyScale.x * localScale_.x, p.lossyScale.y * localScale_.y,
+                                  p.lossyScale.z * localScale_.z};
+    } else {
+        worldCache_.matrix = local;
+        worldCache_.rotation = localRotation_;
+        worldCache_.lossyScale = localScale_;
+    }
+    worldCache_.stamp = changeStamp_;
 }
 
 Vec3 Transform::Position() const {
@@ -83,7 +97,9 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    parent_->RefreshWorld();
+    return parent_->worldCache_.rotation * localRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -92,7 +108,8 @@ void Transform::SetRotation(const Quat& q) {
 
 Vec3 Transform::LossyScale() const {
     if (!parent_) return localScale_;
-    Vec3 p = parent_->LossyScale();
+    parent_->RefreshWorld();
+    const Vec3 p = parent_->worldCache_.lossyScale;
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
@@ -116,6 +133,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::Detach() {
     if (!parent_) return;
+    ++changeStamp_;
     Transform* parent = parent_;
     parent->children_[indexInParent_] = nullptr;
     ++parent->holes_;
