@@ -46,22 +46,33 @@ void ExpectPlacementFollowsChain(const Transform& t, const std::string& what) {
 struct ChangeCase {
     std::string name;
     // Changes something above (or of) the leaf after its placement has been read.
-    std::function<void(World&, Transform& top, Transform& middle, Transform& leaf, Transform& elsewhere)> change;
+    std::function<void(World&, Transform& top, Transform& middle, Transform& leaf, Transform& elsewhere)>
+        change;
 };
 
 TEST(TransformPlacement, EveryChangeAboveALeafShowsInItsNextRead) {
     Log::SetEcho(false);
     const ChangeCase cases[] = {
-        {"the top moves", [](World&, Transform& top, Transform&, Transform&,
-                             Transform&) { top.SetLocalPosition({5, -1, 2}); }},
-        {"the middle turns", [](World&, Transform&, Transform& middle, Transform&,
-                                Transform&) { middle.SetLocalEulerAngles({0, 90, 30}); }},
-        {"the top grows", [](World&, Transform& top, Transform&, Transform&,
-                             Transform&) { top.SetLocalScale({2, 3, 0.5f}); }},
-        {"the middle moves in the world", [](World&, Transform&, Transform& middle, Transform&,
-                                             Transform&) { middle.SetPosition({-4, 0, 7}); }},
-        {"the top turns about a point", [](World&, Transform& top, Transform&, Transform&,
-                                           Transform&) { top.RotateAround({1, 0, 1}, {0, 1, 0}, 45); }},
+        {"the top moves",
+         [](World&, Transform& top, Transform&, Transform&, Transform&) {
+             top.SetLocalPosition({5, -1, 2});
+         }},
+        {"the middle turns",
+         [](World&, Transform&, Transform& middle, Transform&, Transform&) {
+             middle.SetLocalEulerAngles({0, 90, 30});
+         }},
+        {"the top grows",
+         [](World&, Transform& top, Transform&, Transform&, Transform&) {
+             top.SetLocalScale({2, 3, 0.5f});
+         }},
+        {"the middle moves in the world",
+         [](World&, Transform&, Transform& middle, Transform&, Transform&) {
+             middle.SetPosition({-4, 0, 7});
+         }},
+        {"the top turns about a point",
+         [](World&, Transform& top, Transform&, Transform&, Transform&) {
+             top.RotateAround({1, 0, 1}, {0, 1, 0}, 45);
+         }},
         {"the middle moves to another parent, keeping its local values",
          [](World&, Transform&, Transform& middle, Transform&, Transform& elsewhere) {
              middle.SetParent(&elsewhere, false);
@@ -71,7 +82,9 @@ TEST(TransformPlacement, EveryChangeAboveALeafShowsInItsNextRead) {
              middle.SetParent(&elsewhere, true);
          }},
         {"the middle leaves its parent, keeping its local values",
-         [](World&, Transform&, Transform& middle, Transform&, Transform&) { middle.SetParent(nullptr, false); }},
+         [](World&, Transform&, Transform& middle, Transform&, Transform&) {
+             middle.SetParent(nullptr, false);
+         }},
         {"the leaf itself moves to another parent",
          [](World&, Transform&, Transform&, Transform& leaf, Transform& elsewhere) {
              leaf.SetParent(&elsewhere, false);
@@ -99,7 +112,8 @@ TEST(TransformPlacement, EveryChangeAboveALeafShowsInItsNextRead) {
         ExpectPlacementFollowsChain(leaf, c.name);
         ExpectPlacementFollowsChain(middle, c.name);
         if (c.name.find("keeping its world placement") == std::string::npos)
-            EXPECT_GT((leaf.Position() - before).Magnitude(), 1e-3f) << c.name << ": the leaf should have moved";
+            EXPECT_GT((leaf.Position() - before).Magnitude(), 1e-3f)
+                << c.name << ": the leaf should have moved";
         else
             ExpectNear(leaf.Position(), before, c.name + ": the leaf stays where it was");
     }
@@ -118,7 +132,8 @@ TEST(TransformPlacement, ACopyIsPlacedWhereItWasPutEvenAfterItsOriginalWasRead) 
 
     GameObject* free = world.Instantiate(original);
     ASSERT_NE(free, nullptr);
-    ExpectNear(free->transform.Position(), original->transform.Position(), "a free copy keeps the world place");
+    ExpectNear(free->transform.Position(), original->transform.Position(),
+               "a free copy keeps the world place");
     ExpectNear(free->transform.GetChild(0)->Position(), childOfOriginal, "and its child with it");
 
     GameObject* placed = world.Instantiate(original, {0, 5, 0}, Quat::Identity());

@@ -324,6 +324,7 @@ struct PhysicsWorld::Impl {
     float contactOffset = DefaultContactOffset;
     std::uint64_t seenMatrixVersion = 0;
     std::size_t bodiesInWorld = 0;              // Bullet rigid bodies (kinematic ones too) in the broadphase
+    std::size_t dynamicBodies = 0;              // live records with a body that is not kinematic
     std::vector<std::uint32_t> kinematicSlots;  // the kinematic bodies in the broadphase, in no order
     // Rounds of event computation: the next ComputeEvents is round eventRound. A change to the
     // contact offset or the layer matrix touches every record at once.
@@ -1145,6 +1146,7 @@ void PhysicsWorld::Remove(ColliderId id) {
     m.WakeContactsOf(id.index);
     m.RemoveFromWorld(*r);
     m.DropContactsOf(id.index);
+    if (r->IsDynamic()) --m.dynamicBodies;
     r->alive = false;
     m.SyncGrid(id.index);
     r->object.reset();
@@ -1302,8 +1304,10 @@ void PhysicsWorld::AddRigidBody(ColliderId id, const BodyDesc& body) {
     Record* r = m.Find(id, "AddRigidBody");
     if (!r) return;
     m.SyncDynamicPose(*r);
+    const bool wasDynamic = r->IsDynamic();
     r->hasBody = true;
     r->body = Impl::CleanBody(body);
+    m.dynamicBodies = m.dynamicBodies - (wasDynamic ? 1 : 0) + (r->IsDynamic() ? 1 : 0);
     m.Rebuild(id.index);
 }
 
@@ -1312,8 +1316,13 @@ void PhysicsWorld::RemoveRigidBody(ColliderId id) {
     Record* r = m.FindBody(id, "RemoveRigidBody");
     if (!r) return;
     m.SyncDynamicPose(*r);
+    if (r->IsDynamic()) --m.dynamicBodies;
     r->hasBody = false;
     m.Rebuild(id.index);
+}
+
+std::size_t PhysicsWorld::DynamicBodyCount() const {
+    return impl_->dynamicBodies;
 }
 
 bool PhysicsWorld::HasBody(ColliderId id) const {
@@ -1349,6 +1358,10 @@ void PhysicsWorld::SetKinematic(ColliderId id, bool kinematic) {
     if (!r || r->body.isKinematic == kinematic) return;
     m.SyncDynamicPose(*r);
     r->body.isKinematic = kinematic;
+    if (kinematic)
+        --m.dynamicBodies;
+    else
+        ++m.dynamicBodies;
     m.Rebuild(id.index);
 }
 
