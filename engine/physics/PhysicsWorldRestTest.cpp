@@ -52,8 +52,9 @@ struct Field {
         kin.isKinematic = true;
         for (int z = 0; z < 5; ++z)
             for (int x = 0; x < 5; ++x)
-                blocks.push_back(w.AddBody(ColliderDesc::Box({0.9f, 0.6f, 0.9f}).Trigger().User(100 + blocks.size()),
-                                           At({x + 0.5f, 0.0f, z + 0.5f}), kin));
+                blocks.push_back(
+                    w.AddBody(ColliderDesc::Box({0.9f, 0.6f, 0.9f}).Trigger().User(100 + blocks.size()),
+                              At({x + 0.5f, 0.0f, z + 0.5f}), kin));
         tile = w.AddCollider(ColliderDesc::Box({1, 0.1f, 1}).User(1), At({2.5f, 0.25f, 2.5f}));
     }
 };
@@ -70,25 +71,36 @@ struct RestCase {
 TEST_F(PhysicsRest, AStillFieldSeesEveryChangeAfterManySteps) {
     const RestCase cases[] = {
         {"nothing changes", [](Field&) {}, {{Phase::Stay, 1}}},
-        {"the tile moves to the next block", [](Field& f) { f.w.SetPose(f.tile, At({3.5f, 0.25f, 2.5f})); },
+        {"the tile moves to the next block",
+         [](Field& f) {
+             f.w.SetPose(f.tile, At({3.5f, 0.25f, 2.5f}));
+         },
          {{Phase::End, 1}, {Phase::Begin, 1}}},
-        {"the tile moves off the field", [](Field& f) { f.w.SetPose(f.tile, At({20.0f, 0.25f, 2.5f})); },
+        {"the tile moves off the field",
+         [](Field& f) {
+             f.w.SetPose(f.tile, At({20.0f, 0.25f, 2.5f}));
+         },
          {{Phase::End, 1}}},
         {"the tile becomes a trigger", [](Field& f) { f.w.SetTrigger(f.tile, true); }, {{Phase::Stay, 1}}},
         {"the tile is switched off", [](Field& f) { f.w.SetEnabled(f.tile, false); }, {}},
         {"the tile goes", [](Field& f) { f.w.Remove(f.tile); }, {}},
         {"its block goes", [](Field& f) { f.w.Remove(f.blocks[12]); }, {}},
         {"a neighbour of its block goes", [](Field& f) { f.w.Remove(f.blocks[11]); }, {{Phase::Stay, 1}}},
-        {"a second tile comes", [](Field& f) {
+        {"a second tile comes",
+         [](Field& f) {
              f.w.AddCollider(ColliderDesc::Box({1, 0.1f, 1}).User(2), At({0.5f, 0.25f, 0.5f}));
          },
          {{Phase::Begin, 2}, {Phase::Stay, 1}}},
-        {"the tile grows over four blocks", [](Field& f) {
+        {"the tile grows over four blocks",
+         [](Field& f) {
              f.w.SetShape(f.tile, ColliderDesc::Box({2, 0.1f, 2}));
              f.w.SetPose(f.tile, At({2.0f, 0.25f, 2.0f}));
          },
          {{Phase::Begin, 1}, {Phase::Begin, 1}, {Phase::Begin, 1}, {Phase::Stay, 1}}},
-        {"its block moves away", [](Field& f) { f.w.SetPose(f.blocks[12], At({2.5f, 5.0f, 2.5f})); },
+        {"its block moves away",
+         [](Field& f) {
+             f.w.SetPose(f.blocks[12], At({2.5f, 5.0f, 2.5f}));
+         },
          {{Phase::End, 1}}},
         {"the tile's layer stops meeting the blocks' layer",
          [](Field& f) {
