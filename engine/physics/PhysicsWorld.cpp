@@ -821,6 +821,8 @@ struct PhysicsWorld::Impl {
     // Bullet never wakes a sleeping body when what it rests on moves or goes away; the bodies in
     // contact with such a collider are woken by hand.
     void WakeContactsOf(std::uint32_t slot) {
+        // Only a body that moves by itself sleeps; without one, the contacts need no walk.
+        if (dynamicBodies == 0) return;
         for (const PairState& p : contacts) {
             if (p.slotLo != slot && p.slotHi != slot) continue;
             Record& other = records[p.slotLo == slot ? p.slotHi : p.slotLo];
