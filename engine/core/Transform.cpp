@@ -70,26 +70,38 @@ void Transform::Compact() const {
     holes_ = 0;
 }
 
-void Transform::RefreshWorld() const {
-    if (worldCache_.stamp == changeStamp_) return;
-    const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-    if (parent_) {
-        parent_->RefreshWorld();
-        const WorldPlacement& p = parent_->worldCache_;
-        worldCache_.matrix = p.matrix * local;
-        worldCache_.rotation = p.rotation * localRotation_;
-        worldCache_.lossyScale = {p.lossyScale.x * localScale_.x, p.lossyScale.y * localScale_.y,
-                                  p.lossyScale.z * localScale_.z};
-    } else {
-        worldCache_.matrix = local;
-        worldCache_.rotation = localRotation_;
-        worldCache_.lossyScale = localScale_;
+const Mat4& Transform::WorldMatrix() const {
+    if (worldCache_.matrixStamp != changeStamp_) {
+        const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+        worldCache_.matrix = parent_ ? parent_->WorldMatrix() * local : local;
+        worldCache_.matrixStamp = changeStamp_;
     }
-    worldCache_.stamp = changeStamp_;
+    return worldCache_.matrix;
+}
+
+const Quat& Transform::WorldRotation() const {
+    if (worldCache_.rotationStamp != changeStamp_) {
+        worldCache_.rotation = parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
+        worldCache_.rotationStamp = changeStamp_;
+    }
+    return worldCache_.rotation;
+}
+
+const Vec3& Transform::WorldScale() const {
+    if (worldCache_.scaleStamp != changeStamp_) {
+        if (parent_) {
+            const Vec3 p = parent_->WorldScale();
+            worldCache_.lossyScale = {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+        } else {
+            worldCache_.lossyScale = localScale_;
+        }
+        worldCache_.scaleStamp = changeStamp_;
+    }
+    return worldCache_.lossyScale;
 }
 
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+    return parent_ ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -97,9 +109,7 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::Rotation() const {
-    if (!parent_) return localRotation_;
-    parent_->RefreshWorld();
-    return parent_->worldCache_.rotation * localRotation_;
+    return parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -108,8 +118,7 @@ void Transform::SetRotation(const Quat& q) {
 
 Vec3 Transform::LossyScale() const {
     if (!parent_) return localScale_;
-    parent_->RefreshWorld();
-    const Vec3 p = parent_->worldCache_.lossyScale;
+    const Vec3 p = parent_->WorldScale();
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
