@@ -6,6 +6,8 @@
 // board), which should stay flat as the board grows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "board/BoardWorld.h"
 
 namespace crease::testing {
@@ -84,11 +86,18 @@ void BM_MergeOfAFullBoard(benchmark::State& state) {
     }
     ReportPerTile(state);
 }
-BENCHMARK(BM_MergeOfAFullBoard)
-    ->RangeMultiplier(2)
-    ->Range(4, 64)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(30);
+// Rounds that need a fresh setup each (which Google Benchmark does not time, so would not count
+// towards its own choice of rounds) run a fixed number of times: enough on the largest board, and
+// as many more on a smaller one as make the same number of tiles, so that a small board's figure
+// is not a handful of short rounds (capped, to keep the setup time of the smallest in bounds).
+void RegisterBySide(const char* name, void (*run)(benchmark::State&), int roundsOnTheLargest) {
+    constexpr int largest = 64;
+    for (int side = 4; side <= largest; side *= 2) {
+        const int rounds = std::min(roundsOnTheLargest * (largest / side) * (largest / side), 2000);
+        benchmark::RegisterBenchmark(name, run)->Arg(side)->Unit(benchmark::kMicrosecond)->Iterations(rounds);
+    }
+}
+const bool mergeRegistered = (RegisterBySide("BM_MergeOfAFullBoard", BM_MergeOfAFullBoard, 30), true);
 
 void BM_FrameOfAMergeOfAFullBoard(benchmark::State& state) {
     const std::vector<BoardTile> tiles = EqualTiles(Side(state));
@@ -112,11 +121,8 @@ void BM_FrameOfAMergeOfAFullBoard(benchmark::State& state) {
     }
     ReportPerTile(state);
 }
-BENCHMARK(BM_FrameOfAMergeOfAFullBoard)
-    ->RangeMultiplier(2)
-    ->Range(4, 64)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(10);
+const bool mergeFrameRegistered =
+    (RegisterBySide("BM_FrameOfAMergeOfAFullBoard", BM_FrameOfAMergeOfAFullBoard, 10), true);
 
 void BM_FrameWhileHalfTheBoardTurns(benchmark::State& state) {
     BoardWorld board;

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -7,64 +8,18 @@
 namespace engine {
 
 namespace {
-
-// Free lists by size in steps of 16 bytes, each filled from blocks of 64 KiB that are never given
-// back (a scene's components come and go in the same sizes). The sanitizer builds skip the pools,
-// so that a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Pooled = false;
-#else
-constexpr bool Pooled = true;
-#endif
-constexpr std::size_t Step = 16;
-constexpr std::size_t LargestPooled = 512;
-constexpr std::size_t BlockBytes = 64 * 1024;
-
-struct FreeSlot {
-    FreeSlot* next;
-};
-
-struct SizePool {
-    FreeSlot* free = nullptr;
-    char* unused = nullptr;  // the rest of the newest block
-    std::size_t unusedBytes = 0;
-};
-
-SizePool& PoolFor(std::size_t size) {
-    static SizePool pools[LargestPooled / Step + 1];
-    return pools[(size + Step - 1) / Step];
+BlockPool& ComponentPool() {
+    static BlockPool pool;
+    return pool;
 }
-
 }  // namespace
 
 void* Component::operator new(std::size_t size) {
-    if (!Pooled || size > LargestPooled) return ::operator new(size);
-    SizePool& pool = PoolFor(size);
-    if (FreeSlot* slot = pool.free) {
-        pool.free = slot->next;
-        return slot;
-    }
-    const std::size_t slotBytes = (size + Step - 1) / Step * Step;
-    if (pool.unusedBytes < slotBytes) {
-        pool.unused = static_cast<char*>(::operator new(BlockBytes));
-        pool.unusedBytes = BlockBytes;
-    }
-    void* slot = pool.unused;
-    pool.unused += slotBytes;
-    pool.unusedBytes -= slotBytes;
-    return slot;
+    return ComponentPool().Allocate(size);
 }
 
 void Component::operator delete(void* pointer, std::size_t size) noexcept {
-    if (!pointer) return;
-    if (!Pooled || size > LargestPooled) {
-        ::operator delete(pointer);
-        return;
-    }
-    SizePool& pool = PoolFor(size);
-    auto* slot = static_cast<FreeSlot*>(pointer);
-    slot->next = pool.free;
-    pool.free = slot;
+    ComponentPool().Free(pointer, size);
 }
 
 Transform& Component::transform() const {

@@ -1,8 +1,24 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+BlockPool& ObjectPool() {
+    static BlockPool pool;
+    return pool;
+}
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+    return ObjectPool().Allocate(size);
+}
+
+void GameObject::operator delete(void* pointer, std::size_t size) noexcept {
+    ObjectPool().Free(pointer, size);
+}
 
 GameObject::GameObject(World* world, std::string objectName)
     : name(std::move(objectName)), transform(this), world_(world) {

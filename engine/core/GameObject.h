@@ -32,6 +32,10 @@ class GameObject final : public Entity {
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
+    // Objects live in a pool of their own (BlockPool): a merge makes and destroys thousands.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
     std::string name;
     std::string tag = "Untagged";
     Transform transform;

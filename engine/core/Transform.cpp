@@ -51,6 +51,7 @@ void Transform::RemoveWatcher(TransformWatcher* watcher) {
 }
 
 void Transform::AddChild(Transform* child) {
+    ++changeStamp_;
     child->indexInParent_ = children_.size();
     children_.push_back(child);
     // Under a parent already moved in this round, the child counts as moved too.
@@ -69,13 +70,38 @@ void Transform::Compact() const {
     holes_ = 0;
 }
 
-Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+const Mat4& Transform::WorldMatrix() const {
+    if (worldCache_.matrixStamp != changeStamp_) {
+        const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+        worldCache_.matrix = parent_ ? parent_->WorldMatrix() * local : local;
+        worldCache_.matrixStamp = changeStamp_;
+    }
+    return worldCache_.matrix;
+}
+
+const Quat& Transform::WorldRotation() const {
+    if (worldCache_.rotationStamp != changeStamp_) {
+        worldCache_.rotation = parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
+        worldCache_.rotationStamp = changeStamp_;
+    }
+    return worldCache_.rotation;
+}
+
+const Vec3& Transform::WorldScale() const {
+    if (worldCache_.scaleStamp != changeStamp_) {
+        if (parent_) {
+            const Vec3 p = parent_->WorldScale();
+            worldCache_.lossyScale = {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+        } else {
+            worldCache_.lossyScale = localScale_;
+        }
+        worldCache_.scaleStamp = changeStamp_;
+    }
+    return worldCache_.lossyScale;
 }
 
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+    return parent_ ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -83,7 +109,7 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    return parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -92,7 +118,7 @@ void Transform::SetRotation(const Quat& q) {
 
 Vec3 Transform::LossyScale() const {
     if (!parent_) return localScale_;
-    Vec3 p = parent_->LossyScale();
+    const Vec3 p = parent_->WorldScale();
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
@@ -116,6 +142,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::Detach() {
     if (!parent_) return;
+    ++changeStamp_;
     Transform* parent = parent_;
     parent->children_[indexInParent_] = nullptr;
     ++parent->holes_;

@@ -60,7 +60,7 @@ class Transform {
     // Scale in the world, ignoring any shear that rotated parents may introduce.
     Vec3 LossyScale() const;
 
-    Mat4 LocalToWorldMatrix() const;
+    Mat4 LocalToWorldMatrix() const { return WorldMatrix(); }
     Mat4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vec3 TransformPoint(const Vec3& p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
     Vec3 InverseTransformPoint(const Vec3& p) const { return WorldToLocalMatrix().MultiplyPoint3x4(p); }
@@ -116,6 +116,13 @@ class Transform {
     void MarkChanged();
     // Closes the holes that constant-time detaching leaves in the child list.
     void Compact() const;
+    // The world placement, kept from the last derivation while it is valid (each from the
+    // parent's kept one), so a read derives only what changed since.
+    const Mat4& WorldMatrix() const;
+    const Quat& WorldRotation() const;
+    const Vec3& WorldScale() const;
+    // Every cached world placement is stale after a change made without the setters.
+    static void ForgetWorldPlacements() { ++changeStamp_; }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -130,7 +137,22 @@ class Transform {
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
-    static inline std::uint64_t changeStamp_ = 0;
+    // The world placement as last derived, valid while no transform anywhere has changed since
+    // (the change stamp is the same): reading the placements of a thousand tiles under one parent
+    // derives the parent's chain once instead of once per tile.
+    // Each part is derived on its own, when asked for, so that reading one costs no more than
+    // it did before anything was kept. A stamp of 0 means never derived (the change stamp starts
+    // at 1).
+    struct WorldPlacement {
+        Mat4 matrix;
+        Quat rotation;
+        Vec3 lossyScale;
+        std::uint64_t matrixStamp = 0;
+        std::uint64_t rotationStamp = 0;
+        std::uint64_t scaleStamp = 0;
+    };
+    mutable WorldPlacement worldCache_;
+    static inline std::uint64_t changeStamp_ = 1;
     static inline std::uint64_t changeRound_ = 1;
 };
 

@@ -155,6 +155,7 @@ void World::CopyObjectTree(const GameObject* src, Transform* dstParent, CloneSta
     dst->transform.localPosition_ = src->transform.localPosition_;
     dst->transform.localRotation_ = src->transform.localRotation_;
     dst->transform.localScale_ = src->transform.localScale_;
+    Transform::ForgetWorldPlacements();
     if (dstParent) {
         dst->transform.parent_ = dstParent;
         dstParent->AddChild(&dst->transform);
@@ -228,6 +229,7 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, bool
     } else {
         root->transform.localPosition_ = original->transform.Position();
         root->transform.localRotation_ = original->transform.Rotation();
+        Transform::ForgetWorldPlacements();
     }
     root->transform.markedRound_ = 0;
     root->transform.MarkChanged();

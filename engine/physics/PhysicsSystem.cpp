@@ -269,15 +269,19 @@ void PhysicsSystem::OnPhysicsStep(World&, float dt) {
     // Simulated bodies move their objects; the world already has those poses, so their own
     // colliders are not sent them back (what hangs under them is).
     if (Rigidbody::Existing() > 0) {
-        for (Collider* c : colliders_) {
-            if (!world_.HasBody(c->id_) || world_.IsKinematic(c->id_)) continue;
-            Pose p = world_.GetPose(c->id_);
-            Transform& t = c->gameObject()->transform;
-            t.SetPosition(p.position);
-            t.SetRotation(p.rotation);
-            if (c->poseDirty_) {
-                moved_[c->dirtyIndex_] = nullptr;
-                c->poseDirty_ = false;
+        // Only bodies that move by themselves have poses to bring back (a field of kinematic
+        // triggers has none).
+        if (world_.DynamicBodyCount() > 0) {
+            for (Collider* c : colliders_) {
+                if (!world_.HasBody(c->id_) || world_.IsKinematic(c->id_)) continue;
+                Pose p = world_.GetPose(c->id_);
+                Transform& t = c->gameObject()->transform;
+                t.SetPosition(p.position);
+                t.SetRotation(p.rotation);
+                if (c->poseDirty_) {
+                    moved_[c->dirtyIndex_] = nullptr;
+                    c->poseDirty_ = false;
+                }
             }
         }
         Transform::ForgetChanges();
@@ -291,8 +295,8 @@ void PhysicsSystem::Deliver3D() {
     // Copied: callbacks may add or remove colliders, which changes the world's lists.
     std::vector<ContactEvent> events = world_.Events();
     for (const ContactEvent& e : events) {
-        Collider* a = FromUserValue<Collider>(e.userA);
-        Collider* b = FromUserValue<Collider>(e.userB);
+        Collider* a = EventCollider(e.a, e.userA);
+        Collider* b = EventCollider(e.b, e.userB);
         if (!a || !b) continue;
         GameObject* oa = a->gameObject();
         GameObject* ob = b->gameObject();
@@ -371,6 +375,17 @@ void PhysicsSystem::OverlapBox(const Vec3& center, const Vec3& halfExtents, cons
     world_.OverlapBox(center, halfExtents, rotation, layerMask, triggers, scratchIds_);
     for (ColliderId id : scratchIds_)
         if (Collider* c = ColliderOf(id)) out.push_back(c);
+}
+
+Collider* PhysicsSystem::EventCollider(ColliderId id, std::uint64_t userValue) const {
+    // The component that registered the collider is the entity its user value names, as long as
+    // it is registered (it leaves before its destruction takes effect): no cast needed.
+    if (id.index < owners_.size()) {
+        const SlotOwner& owner = owners_[id.index];
+        if (owner.collider && owner.generation == id.generation && UserValueOf(owner.collider) == userValue)
+            return owner.collider;
+    }
+    return FromUserValue<Collider>(userValue);
 }
 
 Collider* PhysicsSystem::ColliderOf(ColliderId id) {

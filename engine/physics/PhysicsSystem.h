@@ -85,6 +85,8 @@ class PhysicsSystem : public FrameSystem {
     void Deliver2D();
     // The component behind a 3D collider handle.
     Collider* ColliderOf(ColliderId id);
+    // The collider component an event names, by its handle and user value.
+    Collider* EventCollider(ColliderId id, std::uint64_t userValue) const;
 
     // The registered collider of each world slot, so that a query's answers reach their components
     // without going through the entity registry; the generation tells a reused slot apart.

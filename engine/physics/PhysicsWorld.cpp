@@ -101,6 +101,79 @@ const char* ShapeName(ColliderShape s) {
     return "shape";
 }
 
+// Bullet's pair cache, with each object's pairs listed by the object (its record's slot), so that
+// an object leaving the world drops its own pairs instead of Bullet walking every pair of the
+// world: a merge removes and adds thousands of tiles while a field of kinematic triggers keeps
+// thousands of pairs. The pairs are dropped and cleaned in the order of Bullet's own walk (by their
+// place in the pair list, lowest first), so the list and the dispatcher's contacts end up in the
+// same order as they would have.
+class PairCache : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (getNumOverlappingPairs() != before) {
+            PartnersOf(a).push_back(b);
+            PartnersOf(b).push_back(a);
+        }
+        return pair;
+    }
+
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                btDispatcher* dispatcher) override {
+        const int before = getNumOverlappingPairs();
+        void* data = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+        if (getNumOverlappingPairs() != before) {
+            Unlink(a, b);
+            Unlink(b, a);
+        }
+        return data;
+    }
+
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        std::vector<btBroadphaseProxy*>& partners = PartnersOf(proxy);
+        while (!partners.empty()) {
+            btBroadphasePair* lowest = nullptr;
+            for (btBroadphaseProxy* other : partners) {
+                btBroadphasePair* pair = findPair(proxy, other);
+                if (pair && (!lowest || pair < lowest)) lowest = pair;
+            }
+            if (!lowest) {  // never: every listed pair is in the cache
+                partners.clear();
+                return;
+            }
+            // Removing moves the last pair into the hole, which the next round sees at its new place.
+            removeOverlappingPair(lowest->m_pProxy0, lowest->m_pProxy1, dispatcher);
+        }
+    }
+
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        scratch_.clear();
+        for (btBroadphaseProxy* other : PartnersOf(proxy))
+            if (btBroadphasePair* pair = findPair(proxy, other)) scratch_.push_back(pair);
+        std::sort(scratch_.begin(), scratch_.end());
+        for (btBroadphasePair* pair : scratch_) cleanOverlappingPair(*pair, dispatcher);
+    }
+
+  private:
+    std::vector<btBroadphaseProxy*>& PartnersOf(btBroadphaseProxy* proxy) {
+        const auto slot =
+            static_cast<std::size_t>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+        if (slot >= partners_.size()) partners_.resize(slot + 1);
+        return partners_[slot];
+    }
+    void Unlink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
+        std::vector<btBroadphaseProxy*>& list = PartnersOf(from);
+        auto it = std::find(list.begin(), list.end(), to);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    }
+
+    std::vector<std::vector<btBroadphaseProxy*>> partners_;  // by record slot
+    std::vector<btBroadphasePair*> scratch_;
+};
+
 // Triggers get no Bullet contacts at all (their events come from our own overlap tests), pairs of
 // static or kinematic objects never need one, and the layer matrix applies to the solver too.
 class Dispatcher : public btCollisionDispatcher {
@@ -152,7 +225,11 @@ struct Record {
     bool dirty = false;  // its broadphase bounds wait for an update
     WorldShape geom;
     GridState grid = GridState::None;
-    int countedLayer = 0;  // an outsider's layer as counted
+    int countedLayer = 0;              // an outsider's layer as counted
+    std::uint32_t kinematicIndex = 0;  // its place in the world's list of kinematic bodies
+    // The round of event computation (Impl::eventRound) before which it last changed in a way
+    // that can change its contacts: placement, shape, body, trigger flag or layer.
+    std::uint64_t touched = 0;
 
     bool IsDynamic() const { return hasBody && !body.isKinematic; }
     // The Bullet body, by the object's own type: during a rebuild `hasBody` may already say what
@@ -233,7 +310,8 @@ PhysicsWorld::PoolSizes PhysicsWorld::CurrentPoolSizes() {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolInfo()};
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
@@ -246,6 +324,12 @@ struct PhysicsWorld::Impl {
     float contactOffset = DefaultContactOffset;
     std::uint64_t seenMatrixVersion = 0;
     std::size_t bodiesInWorld = 0;              // Bullet rigid bodies (kinematic ones too) in the broadphase
+    std::size_t dynamicBodies = 0;              // live records with a body that is not kinematic
+    std::vector<std::uint32_t> kinematicSlots;  // the kinematic bodies in the broadphase, in no order
+    // Rounds of event computation: the next ComputeEvents is round eventRound. A change to the
+    // contact offset or the layer matrix touches every record at once.
+    std::uint64_t eventRound = 1;
+    std::uint64_t allTouched = 0;
     std::shared_ptr<btCollisionShape> lastBox;  // the box shape made last, for the next of its size
     Vec3 lastBoxHalf;
 
@@ -425,8 +509,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Marks the record as changed since the last event computation.
+    void Touch(Record& r) const { r.touched = eventRound; }
+
     // Our exact shape follows the Bullet object's transform.
-    static void RefreshGeom(Record& r) {
+    void RefreshGeom(Record& r) const {
+        Touch(r);
         const btTransform& xf = r.object->getWorldTransform();
         r.geom.center = FromBt(xf.getOrigin());
         const btMatrix3x3& m = xf.getBasis();
@@ -512,6 +600,8 @@ struct PhysicsWorld::Impl {
             // Bullet derives a kinematic body's velocity from its moves, which it only does for
             // bodies that never sleep.
             b->forceActivationState(DISABLE_DEACTIVATION);
+            r.kinematicIndex = static_cast<std::uint32_t>(kinematicSlots.size());
+            kinematicSlots.push_back(static_cast<std::uint32_t>(&r - records.data()));
         } else if (!r.body.useGravity) {
             b->setGravity(btVector3(0, 0, 0));
         }
@@ -628,6 +718,12 @@ struct PhysicsWorld::Impl {
         if (r.parked) {
             DropParked(r);
         } else if (btRigidBody* b = r.Body()) {
+            if (b->isKinematicObject()) {
+                const std::uint32_t last = kinematicSlots.back();
+                kinematicSlots[r.kinematicIndex] = last;
+                records[last].kinematicIndex = r.kinematicIndex;
+                kinematicSlots.pop_back();
+            }
             world.removeRigidBody(b);
             --bodiesInWorld;
         } else {
@@ -725,6 +821,8 @@ struct PhysicsWorld::Impl {
     // Bullet never wakes a sleeping body when what it rests on moves or goes away; the bodies in
     // contact with such a collider are woken by hand.
     void WakeContactsOf(std::uint32_t slot) {
+        // Only a body that moves by itself sleeps; without one, the contacts need no walk.
+        if (dynamicBodies == 0) return;
         for (const PairState& p : contacts) {
             if (p.slotLo != slot && p.slotHi != slot) continue;
             Record& other = records[p.slotLo == slot ? p.slotHi : p.slotLo];
@@ -769,6 +867,14 @@ struct PhysicsWorld::Impl {
             p.orderLo = records[p.slotLo].order;
             p.orderHi = records[p.slotHi].order;
             p.type = trigger ? ContactType::Trigger : ContactType::Collision;
+            if (ra.touched < eventRound && rb.touched < eventRound && allTouched < eventRound) {
+                // Neither moved nor changed since the last round, which saw this pair too (Bullet's
+                // cache holds every pair that may touch): the answer is the last one. Most pairs
+                // of a scene are of things standing still, such as a field of triggers at rest.
+                auto last = std::lower_bound(contacts.begin(), contacts.end(), p);
+                if (last != contacts.end() && last->SameKey(p)) scratchPairs.push_back(*last);
+                continue;
+            }
             p.contact = Narrowphase::Contact(records[p.slotLo].geom, records[p.slotHi].geom);
             const float s = p.contact.separation;
             if (trigger ? s < -TouchTolerance : s < contactOffset) scratchPairs.push_back(p);
@@ -790,6 +896,7 @@ struct PhysicsWorld::Impl {
             }
         }
         contacts.swap(scratchPairs);
+        ++eventRound;
     }
 
     Vec3 VelocityOf(const Record& r) const {
@@ -1022,7 +1129,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc, const Pose& pose)
     m.MakeShape(r);
     m.BuildObject(r, slot, Impl::ShapeTransform(r));
     m.AddToWorld(r);
-    Impl::RefreshGeom(r);
+    m.RefreshGeom(r);
     m.SyncGrid(slot);
     ++m.liveCount;
     return {slot, generation};
@@ -1041,6 +1148,7 @@ void PhysicsWorld::Remove(ColliderId id) {
     m.WakeContactsOf(id.index);
     m.RemoveFromWorld(*r);
     m.DropContactsOf(id.index);
+    if (r->IsDynamic()) --m.dynamicBodies;
     r->alive = false;
     m.SyncGrid(id.index);
     r->object.reset();
@@ -1089,7 +1197,7 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
         r->object->setInterpolationWorldTransform(xf);
     }
     if (!r->IsDynamic()) m.WakeContactsOf(id.index);
-    Impl::RefreshGeom(*r);
+    m.RefreshGeom(*r);
     m.MarkDirty(id.index);
     m.SyncGrid(id.index);
 }
@@ -1112,7 +1220,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     } else {
         r->enabled = true;
         m.AddToWorld(*r);
-        Impl::RefreshGeom(*r);
+        m.RefreshGeom(*r);
         m.MarkDirty(id.index);
     }
     m.SyncGrid(id.index);
@@ -1132,6 +1240,7 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
         return;
     }
     if (r->desc.layer == layer) return;
+    m.Touch(*r);
     if (r->parked) {
         m.CountParked(r->desc.layer, -1);
         m.CountParked(layer, +1);
@@ -1152,6 +1261,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     Record* r = m.Find(id, "SetTrigger");
     if (!r || r->desc.isTrigger == trigger) return;
     r->desc.isTrigger = trigger;
+    m.Touch(*r);
     int flags = r->object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r->object->setCollisionFlags(flags);
@@ -1196,8 +1306,10 @@ void PhysicsWorld::AddRigidBody(ColliderId id, const BodyDesc& body) {
     Record* r = m.Find(id, "AddRigidBody");
     if (!r) return;
     m.SyncDynamicPose(*r);
+    const bool wasDynamic = r->IsDynamic();
     r->hasBody = true;
     r->body = Impl::CleanBody(body);
+    m.dynamicBodies = m.dynamicBodies - (wasDynamic ? 1 : 0) + (r->IsDynamic() ? 1 : 0);
     m.Rebuild(id.index);
 }
 
@@ -1206,8 +1318,13 @@ void PhysicsWorld::RemoveRigidBody(ColliderId id) {
     Record* r = m.FindBody(id, "RemoveRigidBody");
     if (!r) return;
     m.SyncDynamicPose(*r);
+    if (r->IsDynamic()) --m.dynamicBodies;
     r->hasBody = false;
     m.Rebuild(id.index);
+}
+
+std::size_t PhysicsWorld::DynamicBodyCount() const {
+    return impl_->dynamicBodies;
 }
 
 bool PhysicsWorld::HasBody(ColliderId id) const {
@@ -1243,6 +1360,10 @@ void PhysicsWorld::SetKinematic(ColliderId id, bool kinematic) {
     if (!r || r->body.isKinematic == kinematic) return;
     m.SyncDynamicPose(*r);
     r->body.isKinematic = kinematic;
+    if (kinematic)
+        --m.dynamicBodies;
+    else
+        ++m.dynamicBodies;
     m.Rebuild(id.index);
 }
 
@@ -1380,6 +1501,7 @@ void PhysicsWorld::SetContactOffset(float offset) {
         return;
     }
     impl_->contactOffset = std::clamp(offset, 0.0f, kMaxContactOffset);
+    impl_->allTouched = impl_->eventRound;
 }
 
 float PhysicsWorld::ContactOffset() const {
@@ -1396,6 +1518,7 @@ void PhysicsWorld::Step(float dt) {
     if (Layers::MatrixVersion() != m.seenMatrixVersion) {
         m.ApplyMatrixChange();
         m.seenMatrixVersion = Layers::MatrixVersion();
+        m.allTouched = m.eventRound;
     }
     m.FlushDirty();
     m.world.stepSimulation(dt, 0, dt);
@@ -1406,9 +1529,16 @@ void PhysicsWorld::Step(float dt) {
     for (int i = 0; i < moving.size(); ++i) {
         btRigidBody* b = moving[i];
         Record& r = m.records[static_cast<std::uint32_t>(b->getUserIndex())];
-        Impl::RefreshGeom(r);
+        m.RefreshGeom(r);
         if (b->isActive()) m.world.updateSingleAabb(b);
     }
+    // Kinematic bodies (which Bullet counts as static, having no mass) stand still through the step,
+    // but Bullet's tree keeps an object among the moving ones only while its bounds are refreshed
+    // before every pair search; between the step's search and the one below, it would move a
+    // kinematic body to its still part, and move it back, searching all its pairs again, in the
+    // next step's refresh. Refreshing them here too keeps them where they are.
+    for (std::uint32_t slot : m.kinematicSlots)
+        if (btCollisionObject* o = m.records[slot].object.get(); o->isActive()) m.world.updateSingleAabb(o);
     m.broadphase.calculateOverlappingPairs(&m.dispatcher);
     m.ComputeEvents();
 }

@@ -78,6 +78,8 @@ class PhysicsWorld {
     void AddRigidBody(ColliderId id, const BodyDesc& body);
     void RemoveRigidBody(ColliderId id);
     bool HasBody(ColliderId id) const;
+    // Colliders with a body that is not kinematic, enabled or not.
+    std::size_t DynamicBodyCount() const;
     void SetMass(ColliderId id, float mass);
     float GetMass(ColliderId id) const;
     void SetKinematic(ColliderId id, bool kinematic);
