@@ -12,6 +12,9 @@
 #include "board/BlockGenerator.h"
 #include "board/BoardTestScene.h"
 #include "board/ZoningData.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
 #include "flow/ScoreManager.h"
 
 namespace crease::testing {
@@ -92,6 +95,31 @@ TEST_F(Backdrop, AFoldLaterClearsNoBlockAndTheGroundShowsTheZonesEmptySpotColour
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->GetComponent<engine::MeshRenderer>()->sharedMaterial->color,
               scene.zoningData->GetCurrentZone().emptySpotColor);
+}
+
+// Once the field is cut, a block is a still trigger: it keeps its collider (a tile placed later
+// would still be inside one), gives up the body that only served the cut, and its layer meets
+// neither other blocks nor the swipe's slab under the whole field.
+TEST_F(Backdrop, AfterTheCutTheBlocksAreStillTriggersThatMeetOnlyTheTiles) {
+    Build({{-0.5f, 0, 2}, {0.5f, 0, 2}});
+    runtime.RunFrames(60);
+    engine::GameObject* blocks = world().Find("Blocks");
+    ASSERT_NE(blocks, nullptr);
+    ASSERT_GT(blocks->transform.ChildCount(), 0);
+    const engine::GameObject* plane = world().Find("RaycastPlane");
+    ASSERT_NE(plane, nullptr);
+    const int tileLayer = engine::Layers::NameToLayer("Tile");
+    for (engine::Transform* t : blocks->transform.Children()) {
+        const engine::GameObject* block = t->gameObject();
+        const auto* trigger = block->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->isTrigger);
+        EXPECT_EQ(block->GetComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_EQ(block->GetComponent<Block>(), nullptr);
+        EXPECT_FALSE(engine::Layers::Collides(block->Layer(), plane->Layer()));
+        EXPECT_FALSE(engine::Layers::Collides(block->Layer(), block->Layer()));
+        EXPECT_TRUE(engine::Layers::Collides(block->Layer(), tileLayer));
+    }
 }
 
 TEST(ZoningDataTest, TheZoneFollowsTheLevelNumberInStepsAndCycles) {

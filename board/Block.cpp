@@ -4,6 +4,7 @@
 #include "board/BlockGenerator.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace crease {
@@ -18,6 +19,9 @@ void Block::Start() {
     }
     if (BlockGenerator* generator = blockGenerator.Get()) generator->allBlocks.push_back(gameObject());
     world().Destroy(this, ArmedSeconds);
+    // The body is there only so that the trigger hears of the tiles while the behaviour listens;
+    // with it gone the block is a still collider that costs the physics step nothing.
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>()) world().Destroy(body, ArmedSeconds);
 }
 
 void Block::OnTriggerStay(engine::Collider* other) {

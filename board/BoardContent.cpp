@@ -239,6 +239,12 @@ engine::GameObject* CreateBlockTemplate(engine::World& world,
     body->SetKinematic(true);
     body->SetUseGravity(false);
     block->AddComponent<Block>()->zoningData = zones;
+    // A block only cares about the tile on its cell: on a layer of their own the blocks meet
+    // neither each other nor the swipe's slab, which lies under every one of them.
+    const int backdrop = engine::Layers::NameToLayer("Backdrop");
+    block->SetLayer(backdrop);
+    engine::Layers::SetCollision(backdrop, backdrop, false);
+    engine::Layers::SetCollision(backdrop, engine::Layers::NameToLayer("Raycast Only"), false);
     return block;
 }
 

@@ -87,9 +87,20 @@ void RectTransform::LayOutSelf() const {
         c->PlaceOwnObject();
         return;
     }
+    PlaceAt(AnchorReference());
+}
+
+Vec2 RectTransform::LayOutSelfIn(Vec2 parentSize, Vec2 parentPivot) const {
+    Vec2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+           anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+    PlaceAt({parentSize.x * (a.x - parentPivot.x), parentSize.y * (a.y - parentPivot.y)});
+    return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+            parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+}
+
+void RectTransform::PlaceAt(Vec2 reference) const {
     Transform& t = transform();
     Vec3 local = t.LocalPosition();
-    Vec2 reference = AnchorReference();
     // A Transform found somewhere this element did not put it was moved on purpose (a tween, a
     // hand sent to a screen point, a copy created at a position): that move becomes the layout.
     if (local.x != placedLocal_.x || local.y != placedLocal_.y)

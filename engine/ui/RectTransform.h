@@ -76,6 +76,11 @@ class RectTransform : public Behaviour<RectTransform> {
     // For the UI system's walk over whole trees, parents first: lays out this element only,
     // assuming its parent is up to date; and WorldRect() of an element that is laid out.
     void LayOutSelf() const;
+    // The same when the parent's rectangle is known (its size and pivot, in its own units; a size
+    // and pivot of zero for a parent that is neither a canvas nor an element): nothing above is
+    // read again, so a walk down a whole tree costs one step an element. Returns this element's
+    // size, the rectangle its children are laid out in. Not for a root canvas's own element.
+    Vec2 LayOutSelfIn(Vec2 parentSize, Vec2 parentPivot) const;
     Rect LaidOutWorldRect() const;
 
     void Awake() override { UpdateLayout(); }
@@ -84,6 +89,8 @@ class RectTransform : public Behaviour<RectTransform> {
     // The anchors' reference point relative to the parent's pivot, in the parent's units.
     Vec2 AnchorReference() const;
     bool DrivenByCanvas() const;
+    // Puts the Transform where the anchors' reference point and the anchored position say.
+    void PlaceAt(Vec2 reference) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

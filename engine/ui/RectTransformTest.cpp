@@ -302,6 +302,43 @@ TEST_F(UIScene, ElementUnderAPlainObjectIsPlacedFromThatObjectsOrigin) {
     ExpectRect(r->ScreenRect(), {320, 475, 10, 10}, "under the group");
 }
 
+// The frame's layout walks each canvas once from the top, handing every element its parent's
+// rectangle; an element asked on its own works its way up instead. Both must agree, in the frame
+// a parent's size changed too.
+TEST_F(UIScene, TheFramesWalkPlacesEveryElementWhereItsOwnLayoutWould) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* panel = MakeRect("Panel", canvas, {30, -20}, {-60, 400}, {0.5f, 1});
+    panel->SetAnchors({0, 1}, {1, 1});
+    RectTransform* row = MakeRect("Row", panel, {0, 40}, {200, 80}, {0, 0});
+    row->SetAnchors({0, 0}, {1, 0.25f});
+    RectTransform* badge = MakeRect("Badge", row, {-10, 5}, {50, 30}, {1, 0.5f});
+    badge->SetAnchors({1, 0.5f}, {1, 0.5f});
+    GameObject* group = world.CreateObject("Group", &panel->transform());
+    group->transform.SetLocalPosition({15, -25, 0});
+    auto* dot = world.CreateObject("Dot", &group->transform)->AddComponent<RectTransform>();
+    dot->SetAnchors({0, 0}, {1, 1});  // a plain parent: nothing to stretch over
+    dot->SetSizeDelta({10, 10});
+    dot->SetPivot({0.2f, 0.8f});
+    dot->SetAnchoredPosition({4, 6});
+    RectTransform* inner = MakeRect("Inner", dot, {1, 2}, {5, 5}, {0.5f, 0.5f});
+    inner->SetAnchors({0.25f, 0.25f}, {0.75f, 0.75f});
+    const std::vector<RectTransform*> all{panel, row, badge, dot, inner};
+    for (Vec2 screen : {Vec2{540, 960}, Vec2{1280, 720}}) {
+        Screen::SetResolution(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        panel->SetSizeDelta({-60 - screen.x * 0.1f, 400});
+        row->SetPivot({0.3f, 0.1f});
+        world.RunFrames(1);
+        std::vector<Vec3> walked;
+        for (RectTransform* r : all) walked.push_back(r->transform().LocalPosition());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            all[i]->UpdateLayout();
+            const Vec3 own = all[i]->transform().LocalPosition();
+            EXPECT_NEAR(own.x, walked[i].x, 1e-3) << all[i]->gameObject()->name << " at " << screen.x;
+            EXPECT_NEAR(own.y, walked[i].y, 1e-3) << all[i]->gameObject()->name << " at " << screen.x;
+        }
+    }
+}
+
 TEST_F(UIScene, NonFiniteLayoutValuesAreRefusedWithAnError) {
     Canvas* canvas = MakeCanvas();
     RectTransform* r = MakeRect("R", canvas, {10, 20}, {30, 40});

@@ -63,10 +63,21 @@ std::vector<Node> VisibleNodes(const World& world) {
     return nodes;
 }
 
-void LayOutTree(const GameObject* o) {
+// Parents first, each element in the rectangle its parent just worked out.
+void LayOutTree(const GameObject* o, Vec2 parentSize, Vec2 parentPivot) {
     if (o->IsTemplate()) return;
-    if (const RectTransform* r = o->GetComponent<RectTransform>()) r->LayOutSelf();
-    for (const Transform* child : o->transform.Children()) LayOutTree(child->gameObject());
+    // A root canvas is the screen's rectangle, centred, whatever its element says.
+    Vec2 size{}, pivot{};
+    const RectTransform* r = o->GetComponent<RectTransform>();
+    if (const Canvas* c = o->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        if (r) c->PlaceOwnObject();
+        size = c->Size();
+        pivot = {0.5f, 0.5f};
+    } else if (r) {
+        size = r->LayOutSelfIn(parentSize, parentPivot);
+        pivot = r->Pivot();
+    }
+    for (const Transform* child : o->transform.Children()) LayOutTree(child->gameObject(), size, pivot);
 }
 
 // The element's rectangle on the screen, if it has one. The UI must be laid out.
@@ -232,7 +243,7 @@ void UISystem::UpdateLayout(World& world) {
     // to show.
     for (Canvas* c : RootCanvases(world, false)) {
         c->PlaceOwnObject();
-        LayOutTree(c->gameObject());
+        LayOutTree(c->gameObject(), {}, {});
     }
 }
 
