@@ -28,6 +28,11 @@ What `analyse` counts, over every board that folds can reach from the level's st
            takes at least one tile away, so the boards are worked through from the fewest tiles up.
   good1st  of the distinct first folds, those after which the level can still be won.
   top      the largest number on the shortest solution's boards.
+  needs    what every win needs beyond folds of mirror-image groups: "off-centre" (a group that is
+           not its own mirror image but balances on a line away from the middle of its span, such as
+           five tiles that fold against three), "split" (an off-centre fold whose staying tiles fall
+           apart into separate pieces), and "1024+1024" (a board whose numbers sum to 2048 and whose
+           shortest solution ends by folding two 1024s together).
 
 Folds of 2048s are left out: their merge gives the template tile, and no level may need it, so a
 par that differs from crease-solve's means a board that does. Coordinates are kept doubled (whole
@@ -193,6 +198,29 @@ class Rules:
     def successors(self, board):
         return {m[4] for m in self.moves(board)}
 
+    def kind(self, board, move):
+        """(off_centre, split) of one fold. Off-centre: the group is not its own mirror image about the
+        fold line, so its tiles balance on a line away from the middle of their span. Split: the tiles
+        that stay are no longer joined to each other (only an off-centre fold can do that)."""
+        _, direction, e, _, nxt = move
+        group = [c for c, n in enumerate(board) if n == e and nxt[c] != n]
+        vertical = direction in ("Up", "Down")
+        along, across = (self.z, self.x) if vertical else (self.x, self.z)
+        line = sum(along[c] for c in group) // len(group)
+        cells = {(along[c], across[c]) for c in group}
+        off_centre = {(2 * line - a, b) for a, b in cells} != cells
+        stays = {c for c in group if nxt[c]}
+        first = next(iter(stays))
+        seen = {first}
+        stack = [first]
+        while stack:
+            c = stack.pop()
+            for n in self.neighbours[c]:
+                if n in stays and n not in seen:
+                    seen.add(n)
+                    stack.append(n)
+        return off_centre, len(seen) != len(stays)
+
 
 class Analysis:
     """Every board reachable from the start, with the fewest folds to a win and the random player's
@@ -238,6 +266,35 @@ class Analysis:
         firsts = self.edges[0]
         self.good_first = sum(1 for j in firsts if self.to_win[j] is not None)
         self.first_folds = len(firsts)
+
+    def winnable_without(self, unwanted):
+        """Whether the level can be won with no fold for which unwanted(board, move) holds."""
+        win = [False] * len(self.boards)
+        for k in sorted(range(len(self.boards)), key=lambda k: len(self.boards[k]) - self.boards[k].count(0)):
+            board = self.boards[k]
+            if len(board) - board.count(0) == 1:
+                win[k] = True
+            elif self.to_win[k] is not None:
+                win[k] = any(win[self.ids[m[4]]] and not unwanted(board, m) for m in self.rules.moves(board))
+        return win[0]
+
+    def ideas(self):
+        """What winning needs that a board of mirror folds does not: an off-centre fold, a split, or
+        (on a board whose numbers sum to 2048) a last fold of two 1024s."""
+        if self.par is None:
+            return []
+        found = []
+        if not self.winnable_without(lambda b, m: self.rules.kind(b, m)[0]):
+            found.append("off-centre")
+        if not self.winnable_without(lambda b, m: self.rules.kind(b, m)[1]):
+            found.append("split")
+        start = self.boards[0]
+        if sum(1 << e for e in start if e) == 2048:
+            path = self.shortest_path()
+            last = next(m for m in self.rules.moves(self.boards[path[-2]]) if m[4] == self.boards[path[-1]])
+            if last[2] == 10:
+                found.append("1024+1024")
+        return found
 
     def shortest_path(self):
         """Board ids of a shortest solution, the start first (just the start when there is none)."""
@@ -321,6 +378,8 @@ def analyse(args):
     records = solver_records([path for path, _ in entries])
     rows = []
     for number, (path, listed_par) in enumerate(entries, 1):
+        prefix = os.path.basename(path).split("-")[0]
+        number = int(prefix) if prefix.isdigit() else number
         with open(path) as f:
             tiles, width, height, comments = parse_level(f.read(), path)
         a = Analysis(tiles)
@@ -341,21 +400,21 @@ def analyse(args):
             "states": "-" if record is None else record.get("states", "-"),
             "tiles": len(tiles), "boards": len(a.boards), "good": f"{a.good_first}/{a.first_folds}",
             "dead": a.dead, "random": a.random_win, "top": a.top() if a.par is not None else "-",
-            "idea": comments[0] if comments else "", "problems": problems,
+            "idea": comments[0] if comments else "", "problems": problems, "needs": a.ideas(),
         })
     if args.markdown:
-        print("| # | file | par | solver states | random-play win % | dead ends |")
-        print("|---:|---|---:|---:|---:|---:|")
+        print("| # | file | par | solver states | random-play win % | dead ends | needs |")
+        print("|---:|---|---:|---:|---:|---:|---|")
         for r in rows:
             print(f"| {r['number']} | `{r['file']}` | {r['par']} | {r['states']} | {percent(r['random'])} "
-                  f"| {r['dead']} |")
+                  f"| {r['dead']} | {', '.join(r['needs'])} |")
     else:
         print(f"{'#':>3} {'file':34} {'par':>3} {'solver':>6} {'states':>7} {'tiles':>5} {'boards':>7} "
-              f"{'good1st':>7} {'dead':>7} {'random%':>7} {'top':>5}")
+              f"{'good1st':>7} {'dead':>7} {'random%':>7} {'top':>5}  needs")
         for r in rows:
             print(f"{r['number']:>3} {r['file']:34} {str(r['par']):>3} {r['solver']:>6} {r['states']:>7} "
                   f"{r['tiles']:>5} {r['boards']:>7} {r['good']:>7} {r['dead']:>7} {percent(r['random']):>7} "
-                  f"{r['top']:>5}{''.join('  ' + p for p in r['problems'])}")
+                  f"{r['top']:>5}  {','.join(r['needs']) or '-'}{''.join('  ' + p for p in r['problems'])}")
     hard = sum(1 for r in rows if r["random"] < 0.005)
     states = [r["states"] for r in rows if isinstance(r["states"], int)]
     print(f"\n{hard} of {len(rows)} levels are won by random play less than 0.5 % of the time"
