@@ -28,11 +28,12 @@ What `analyse` counts, over every board that folds can reach from the level's st
            takes at least one tile away, so the boards are worked through from the fewest tiles up.
   good1st  of the distinct first folds, those after which the level can still be won.
   top      the largest number on the shortest solution's boards.
-  needs    what every win needs beyond folds of mirror-image groups: "off-centre" (a group that is
-           not its own mirror image but balances on a line away from the middle of its span, such as
-           five tiles that fold against three), "split" (an off-centre fold whose staying tiles fall
-           apart into separate pieces), and "1024+1024" (a board whose numbers sum to 2048 and whose
-           shortest solution ends by folding two 1024s together).
+  needs    what every win needs beyond the folds of the first levels: "off-centre" (a fold whose line
+           is not the middle of the group's span: the tiles are spread unevenly and balance on a line
+           beside the middle, such as a group five tiles wide, whose middle runs through a column of
+           tiles, folding three over against five), "split" (a fold whose staying tiles are no longer
+           joined to each other, each piece a group of its own), and "1024+1024" (a board whose
+           numbers sum to 2048 and whose shortest solution ends by folding two 1024s together).
 
 Folds of 2048s are left out: their merge gives the template tile, and no level may need it, so a
 par that differs from crease-solve's means a board that does. Coordinates are kept doubled (whole
@@ -199,16 +200,17 @@ class Rules:
         return {m[4] for m in self.moves(board)}
 
     def kind(self, board, move):
-        """(off_centre, split) of one fold. Off-centre: the group is not its own mirror image about the
-        fold line, so its tiles balance on a line away from the middle of their span. Split: the tiles
-        that stay are no longer joined to each other (only an off-centre fold can do that)."""
+        """(off_centre, split) of one fold. Off-centre: the fold line is not the middle of the group's
+        span across it; the tiles are spread unevenly and balance on a line beside the middle (a
+        group five tiles wide whose middle runs through a column of tiles, folding three over
+        against five). Split: the tiles that stay are no longer joined to each other."""
         _, direction, e, _, nxt = move
         group = [c for c, n in enumerate(board) if n == e and nxt[c] != n]
         vertical = direction in ("Up", "Down")
         along, across = (self.z, self.x) if vertical else (self.x, self.z)
         line = sum(along[c] for c in group) // len(group)
-        cells = {(along[c], across[c]) for c in group}
-        off_centre = {(2 * line - a, b) for a, b in cells} != cells
+        # Doubled coordinates: the middle of the group's span is (lowest + highest) / 2.
+        off_centre = 2 * line != min(along[c] for c in group) + max(along[c] for c in group)
         stays = {c for c in group if nxt[c]}
         first = next(iter(stays))
         seen = {first}
@@ -279,8 +281,8 @@ class Analysis:
         return win[0]
 
     def ideas(self):
-        """What winning needs that a board of mirror folds does not: an off-centre fold, a split, or
-        (on a board whose numbers sum to 2048) a last fold of two 1024s."""
+        """What every win needs: an off-centre fold, a split, or (on a board whose numbers sum to 2048)
+        a last fold of two 1024s."""
         if self.par is None:
             return []
         found = []
