@@ -18,7 +18,8 @@ class LevelSelectLayoutTest : public FlowTest {
     static engine::RectTransform* Named(engine::Transform& root, const std::string& name) {
         for (int i = 0; i < root.ChildCount(); ++i) {
             engine::Transform* child = root.GetChild(i);
-            if (child->gameObject()->name == name) return child->gameObject()->GetComponent<engine::RectTransform>();
+            if (child->gameObject()->name == name)
+                return child->gameObject()->GetComponent<engine::RectTransform>();
             if (engine::RectTransform* found = Named(*child, name)) return found;
         }
         return nullptr;
@@ -56,7 +57,8 @@ TEST_F(LevelSelectLayoutTest, EveryButtonOfALongCatalogueLiesOnTheCardBetweenThe
         engine::Transform& buttons = picker->templateButtonsParent->transform;
         ASSERT_EQ(buttons.ChildCount(), c.levels);
         for (int i = 0; i < buttons.ChildCount(); ++i) {
-            const engine::Rect r = buttons.GetChild(i)->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+            const engine::Rect r =
+                buttons.GetChild(i)->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
             EXPECT_LE(r.y + r.height, titleRect.y) << "level " << i + 1 << " reaches the title";
             EXPECT_GE(r.y, backRect.y + backRect.height) << "level " << i + 1 << " reaches Back";
             EXPECT_GE(r.x, 0.0f) << "level " << i + 1;
