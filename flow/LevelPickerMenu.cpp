@@ -69,15 +69,16 @@ void LevelPickerMenu::Start() {
                                                       LevelPickerMenu& m) { m.SelectLevel(clicked.Get()); }));
     }
     world().Destroy(original);
-    // A long catalogue shrinks the grid until every row fits the space it was given.
+    // A long catalogue shrinks the grid until every row fits the space it was given: the area's
+    // height at the scale it was authored with, which is what the card shows of it.
     if (parent && count > 0)
         if (auto* area = parent->gameObject()->GetComponent<engine::RectTransform>()) {
             const float rows = static_cast<float>((count + Columns - 1) / Columns);
             const float needed = rows * CellSize;
-            const float height = area->SizeDelta().y;
             const float scale = parent->LocalScale().x;
-            if (height > 0 && needed * scale > height) {
-                const float fit = height / needed;
+            const float shown = area->SizeDelta().y * scale;
+            if (shown > 0 && needed * scale > shown) {
+                const float fit = shown / needed;
                 parent->SetLocalScale({fit, fit, 1.0f});
             }
         }

@@ -1,7 +1,8 @@
 // The shipped level catalogue: every board it lists parses, fits a portrait phone screen, is won in
 // exactly the number of folds its file records as par, and never needs a merge of two 2048s; the
 // teaching levels before the loop are short, the last levels long, and the looped part of the
-// catalogue rises in par.
+// catalogue rises in par but for the short lessons that bring in a new idea; one board ends on two
+// 1024s folding into 2048.
 //
 // Every level file starts with a comment giving its idea, and a comment "# par: N", the smallest
 // number of folds that wins it.
@@ -27,7 +28,7 @@ namespace {
 
 const std::string AssetsRoot = std::string(CREASE_SOURCE_DIR) + "/assets";
 
-constexpr std::size_t MinimumLevels = 40;
+constexpr std::size_t MinimumLevels = 60;
 constexpr std::size_t MaxColumns = 6;
 constexpr std::size_t MaxRows = 8;
 // The teaching levels are short; the lesson on the order of folds needs four (with fewer, every
@@ -36,7 +37,11 @@ constexpr int TeachingParMin = 1;
 constexpr int TeachingParMax = 4;
 constexpr std::size_t LateLevels = 10;
 constexpr int LateParMin = 6;
-constexpr int LateParMax = 12;
+constexpr int LateParMax = 16;
+// A lesson brings in a new idea with a short board just before the levels that test it: the looped
+// part's pars may dip to one, and the rise goes on after it from where it left off. Only a few.
+constexpr int LessonParMax = 4;
+constexpr std::size_t MaxLessons = 4;
 // Far more than any shipped board needs (the largest stores a few tens of thousands): a board that
 // reaches it is too slow for the game's tests and should be made smaller.
 constexpr std::uint64_t SolverStateBudget = 1'000'000;
@@ -199,10 +204,48 @@ TEST_F(LevelCatalogueTest, TeachingLevelsAreShortAndLateLevelsNeedPlanning) {
     }
 }
 
-TEST_F(LevelCatalogueTest, LoopedLevelsRiseInPar) {
-    for (std::size_t i = static_cast<std::size_t>(load.indexOfFirstLevelInLoop) + 1; i < pars.size(); ++i)
-        EXPECT_LE(pars[i - 1], pars[i])
-            << load.levels[i - 1].file << " is longer than " << load.levels[i].file;
+TEST_F(LevelCatalogueTest, LoopedLevelsRiseInParButForAFewShortLessons) {
+    std::size_t lessons = 0;
+    for (std::size_t i = static_cast<std::size_t>(load.indexOfFirstLevelInLoop) + 1; i < pars.size(); ++i) {
+        if (pars[i] >= pars[i - 1]) continue;
+        // A dip: only a lesson may make one, and the level after it is at least as long as the
+        // one before it.
+        ++lessons;
+        EXPECT_LE(pars[i], LessonParMax)
+            << load.levels[i - 1].file << " is longer than " << load.levels[i].file << ", which is no lesson";
+        ASSERT_LT(i + 1, pars.size()) << load.levels[i].file << " teaches an idea that no level tests";
+        EXPECT_GE(pars[i + 1], pars[i - 1])
+            << "after the lesson " << load.levels[i].file << ", " << load.levels[i + 1].file
+            << " is shorter than " << load.levels[i - 1].file;
+    }
+    EXPECT_LE(lessons, MaxLessons) << "the pars dip too often";
+}
+
+// A finale: the numbers of a board sum to 2048 and its shortest solution ends by folding two 1024s
+// into the 2048. The catalogue has at least one.
+TEST_F(LevelCatalogueTest, HasAFinaleWhereTwo1024sFoldInto2048) {
+    std::size_t finales = 0;
+    for (const LevelCatalogueEntry& entry : load.levels) {
+        LevelParseResult parsed = LoadLevelFile(AssetsRoot + "/" + entry.file);
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        int sum = 0;
+        for (const BoardTile& tile : parsed.level->tiles) sum += tile.number;
+        if (sum != 2048) continue;
+        SolverOptions options;
+        options.maxStates = SolverStateBudget;
+        SolveResult solved = Solver(options).Solve(parsed.level->tiles);
+        ASSERT_EQ(solved.status, SolveStatus::Solved) << entry.file;
+        FoldBoard board(*parsed.level);
+        int lastNumber = 0;
+        for (const SolveStep& step : solved.steps) {
+            std::optional<std::size_t> index = board.TileAt(step.x, step.z);
+            ASSERT_TRUE(index.has_value()) << entry.file;
+            lastNumber = board.Swipe(*index, step.direction).selectedTileNum;
+        }
+        ASSERT_TRUE(board.Won()) << entry.file;
+        if (lastNumber == 1024) ++finales;
+    }
+    EXPECT_GE(finales, 1u);
 }
 
 TEST_F(LevelCatalogueTest, ListsEveryLevelFileOnceInNumberOrder) {
