@@ -88,6 +88,19 @@ class GameSmokeTest : public ::testing::Test {
         EXPECT_EQ(script.Errors(), 0);
     }
     std::vector<engine::GameObject*> Tiles() { return session->World().FindGameObjectsWithTag("Tile"); }
+    // A key pressed and let go through the window's own events, then `frames` frames.
+    void Key(SDL_Keycode sym, Uint16 mod, int frames) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.type = type;
+            e.key.keysym.sym = sym;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        }
+        session->PumpEvents(false);
+        for (int i = 0; i < frames; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
+    }
     // The pixel over a tile's top face, a little off its centre (where its number is).
     Colour PixelOn(const engine::GameObject* tile, engine::Vec3 offset = {0.3f, 0.0f, 0.3f}) {
         engine::Vec3 p = tile->transform.Position() + offset;
@@ -155,16 +168,7 @@ TEST_F(GameSmokeTest, TheKeyboardPlaysAWholeLevel) {
     ASSERT_NE(session, nullptr) << error;
     Run({"click ConsentPlay", "frames 20", "click Play", "frames 20"});
     ASSERT_EQ(Tiles().size(), 4u);
-    auto press = [&](SDL_Keycode sym, Uint16 mod) {
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = sym;
-        key.key.keysym.mod = mod;
-        SDL_PushEvent(&key);
-        session->PumpEvents(false);
-        for (int i = 0; i < 40; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
-    };
+    auto press = [&](SDL_Keycode sym, Uint16 mod) { Key(sym, mod, 40); };
     press(SDLK_LEFT, 0);  // shows the cursor
     auto* cursor = session->World().FindObjectOfType<BoardCursor>();
     ASSERT_NE(cursor, nullptr);
@@ -188,18 +192,7 @@ TEST_F(GameSmokeTest, TheKeyboardPlaysAWholeLevel) {
 // on top in reading order, a dialog keeps it to itself, a press acts as a tap, and Escape closes
 // the dialogs one at a time.
 TEST_F(GameSmokeTest, TheKeyboardWalksAndPressesTheButtonsAndEscapeClosesDialogs) {
-    auto key = [&](SDL_Keycode sym, Uint16 mod = 0, int frames = 30) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.type = type;
-            e.key.keysym.sym = sym;
-            e.key.keysym.mod = mod;
-            SDL_PushEvent(&e);
-        }
-        session->PumpEvents(false);
-        for (int i = 0; i < frames; ++i) session->RunFrame(FrameStep::Tick(1.0f / 60.0f));
-    };
+    auto key = [&](SDL_Keycode sym, Uint16 mod = 0, int frames = 30) { Key(sym, mod, frames); };
     engine::UISystem* ui = engine::UISystem::Of(session->World());
     ASSERT_NE(ui, nullptr);
     auto focused = [&]() -> std::string {
