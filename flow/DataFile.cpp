@@ -32,4 +32,19 @@ bool ReadSmallTextFile(const std::string& path, std::string& text, std::string& 
     return true;
 }
 
+bool ParseJsonObject(std::string_view text, const std::string& name, const std::string& expected,
+                     nlohmann::json& root, std::string& error) {
+    try {
+        root = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        error = name + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!root.is_object()) {
+        error = name + ": " + expected;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace crease

@@ -170,16 +170,7 @@ GameSettingsLoad ParseGameSettings(std::string_view text, std::string_view nameF
     GameSettingsLoad result;
     const std::string name(nameForErrors);
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        result.error = name + ": not valid JSON (" + e.what() + ")";
-        return result;
-    }
-    if (!root.is_object()) {
-        result.error = name + ": expected a JSON object of settings";
-        return result;
-    }
+    if (!ParseJsonObject(text, name, "expected a JSON object of settings", root, result.error)) return result;
     GameSettingsData scratch;
     for (auto it = root.begin(); it != root.end(); ++it) {
         auto reader = Readers().find(it.key());

@@ -14,16 +14,9 @@ LevelCatalogueLoad ParseLevelCatalogue(std::string_view text, std::string_view n
     LevelCatalogueLoad result;
     const std::string name(nameForErrors);
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        result.error = name + ": not valid JSON (" + e.what() + ")";
+    if (!ParseJsonObject(text, name, "expected an object with \"levels\" and \"indexOfFirstLevelInLoop\"",
+                         root, result.error))
         return result;
-    }
-    if (!root.is_object()) {
-        result.error = name + ": expected an object with \"levels\" and \"indexOfFirstLevelInLoop\"";
-        return result;
-    }
     auto levels = root.find("levels");
     if (levels == root.end() || !levels->is_array()) {
         result.error = name + ": \"levels\" must be a list of level files";

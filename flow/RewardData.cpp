@@ -13,16 +13,7 @@ RewardDataLoad ParseRewardData(std::string_view text, std::string_view nameForEr
     RewardDataLoad result;
     const std::string name(nameForErrors);
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        result.error = name + ": not valid JSON (" + e.what() + ")";
-        return result;
-    }
-    if (!root.is_object()) {
-        result.error = name + ": expected a JSON object";
-        return result;
-    }
+    if (!ParseJsonObject(text, name, "expected a JSON object", root, result.error)) return result;
     RewardData scratch;
     // Whole numbers of coins and folds, none negative: a negative award would take coins away.
     const std::pair<const char*, int RewardData::*> wholes[] = {

@@ -81,6 +81,8 @@ void Layers::SetCollision(int a, int b, bool collide) {
         return;
     }
     auto& c = Reg().collides;
+    // Setting what is already set is no change: worlds keep the pairs they have.
+    if (Collides(a, b) == collide) return;
     if (collide) {
         c[a] |= 1u << b;
         c[b] |= 1u << a;

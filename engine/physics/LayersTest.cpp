@@ -73,6 +73,9 @@ TEST_F(LayersTest, CollisionMatrixIsSymmetricAndVersioned) {
     EXPECT_GT(Layers::MatrixVersion(), v);
     EXPECT_FALSE(Layers::Collides(3, 9));
     EXPECT_FALSE(Layers::Collides(9, 3));
+    const std::uint64_t changed = Layers::MatrixVersion();
+    Layers::SetCollision(9, 3, false);  // already so: no change for the worlds to catch up with
+    EXPECT_EQ(Layers::MatrixVersion(), changed);
     EXPECT_TRUE(Layers::Collides(3, 3));
     EXPECT_EQ(Layers::CollisionMask(3), Layers::AllLayers & ~(1u << 9));
     Layers::SetCollision(9, 3, true);

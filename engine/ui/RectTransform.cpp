@@ -61,7 +61,10 @@ Canvas* RectTransform::RootCanvas() const {
 Vec2 RectTransform::Size() const {
     if (const Canvas* c = RootCanvasOn(gameObject())) return c->Size();
     const Transform* parent = transform().Parent();
-    Vec2 parentSize = parent ? FrameOf(parent->gameObject()).size : Vec2{};
+    return SizeIn(parent ? FrameOf(parent->gameObject()).size : Vec2{});
+}
+
+Vec2 RectTransform::SizeIn(Vec2 parentSize) const {
     return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
             parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
@@ -77,9 +80,13 @@ Vec2 RectTransform::AnchorReference() const {
     const Transform* parent = transform().Parent();
     if (!parent) return {};
     Frame f = FrameOf(parent->gameObject());
+    return ReferenceIn(f.size, f.pivot);
+}
+
+Vec2 RectTransform::ReferenceIn(Vec2 parentSize, Vec2 parentPivot) const {
     Vec2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
            anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
-    return {f.size.x * (a.x - f.pivot.x), f.size.y * (a.y - f.pivot.y)};
+    return {parentSize.x * (a.x - parentPivot.x), parentSize.y * (a.y - parentPivot.y)};
 }
 
 void RectTransform::LayOutSelf() const {
@@ -91,11 +98,8 @@ void RectTransform::LayOutSelf() const {
 }
 
 Vec2 RectTransform::LayOutSelfIn(Vec2 parentSize, Vec2 parentPivot) const {
-    Vec2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
-           anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
-    PlaceAt({parentSize.x * (a.x - parentPivot.x), parentSize.y * (a.y - parentPivot.y)});
-    return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-            parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    PlaceAt(ReferenceIn(parentSize, parentPivot));
+    return SizeIn(parentSize);
 }
 
 void RectTransform::PlaceAt(Vec2 reference) const {

@@ -89,6 +89,9 @@ class RectTransform : public Behaviour<RectTransform> {
     // The anchors' reference point relative to the parent's pivot, in the parent's units.
     Vec2 AnchorReference() const;
     bool DrivenByCanvas() const;
+    // AnchorReference and Size in a parent rectangle of that size and pivot.
+    Vec2 ReferenceIn(Vec2 parentSize, Vec2 parentPivot) const;
+    Vec2 SizeIn(Vec2 parentSize) const;
     // Puts the Transform where the anchors' reference point and the anchored position say.
     void PlaceAt(Vec2 reference) const;
 
