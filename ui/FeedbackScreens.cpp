@@ -27,9 +27,6 @@ using engine::AnimationClip;
 using engine::AnimationCurve;
 using engine::Vec2;
 
-constexpr Vec2 Centre{0.5f, 0.5f};
-constexpr Vec2 Bottom{0.5f, 0.0f};
-
 AnimationCurve Keys(std::initializer_list<std::pair<float, float>> points) {
     AnimationCurve curve;
     for (const auto& [t, v] : points) curve.AddKey(engine::Keyframe{t, v, 0.0f, 0.0f});

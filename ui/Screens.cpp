@@ -50,10 +50,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 Centre{0.5f, 0.5f};
-constexpr Vec2 Top{0.5f, 1.0f};
-constexpr Vec2 Bottom{0.5f, 0.0f};
-
 // Calls an operation of the loaded scene's controller; a button that outlives its scene does
 // nothing.
 std::function<void()> OnController(void (GameController::*operation)()) {

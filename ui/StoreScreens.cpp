@@ -22,10 +22,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 Centre{0.5f, 0.5f};
-constexpr Vec2 Top{0.5f, 1.0f};
-constexpr Vec2 Bottom{0.5f, 0.0f};
-
 // The store tiles' looks by status.
 constexpr engine::Color LockedBorder = engine::Color::FromHex(0xC9C1B3);
 constexpr engine::Color LockedBackground = engine::Color::FromHex(0xE9E3D8);

@@ -33,6 +33,11 @@ inline constexpr engine::Color Dim = engine::Color::FromHex(0x1B1F2E, 0.6f);
 inline constexpr engine::Color Veil = engine::Color::FromHex(0xF2EEE6, 0.55f);
 }  // namespace Palette
 
+// The anchor points the screens place their elements by.
+inline constexpr engine::Vec2 Centre{0.5f, 0.5f};
+inline constexpr engine::Vec2 Top{0.5f, 1.0f};
+inline constexpr engine::Vec2 Bottom{0.5f, 0.0f};
+
 // Shapes the front end draws without a texture.
 engine::SpritePtr RoundedSprite();
 engine::SpritePtr CircleSprite();
