@@ -443,12 +443,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     State& state = *request->state;
     state.url = request->url;
 
-    if (opts.timeout.count() <= 0) {
-        Log::Warning("Web request time-out of " + std::to_string(opts.timeout.count()) +
-                     " ms is not positive; using " +
-                     std::to_string(WebRequestOptions::DefaultTimeout.count()) + " ms");
-        opts.timeout = WebRequestOptions::DefaultTimeout;
-    }
+    opts = opts.WithUsableTimeout();
     state.options = opts;
 
     if (!InitialiseCurl()) {

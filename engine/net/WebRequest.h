@@ -34,6 +34,10 @@ struct WebRequestOptions {
     // A PEM file whose certificates are trusted instead of the system's, for a host the game pins
     // or a test server. Certificate and host-name checks stay on either way.
     std::string trustedCertificatesFile;
+
+    // These options with a time-out that can be used: a time-out that is not positive is replaced
+    // by the default, with a warning.
+    WebRequestOptions WithUsableTimeout() const;
 };
 
 class WebRequest {

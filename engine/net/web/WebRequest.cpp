@@ -142,12 +142,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     std::shared_ptr<WebRequest> request(new WebRequest(std::move(url)));
     State& state = *request->state;
     state.url = request->url;
-    if (opts.timeout.count() <= 0) {
-        Log::Warning("Web request time-out of " + std::to_string(opts.timeout.count()) +
-                     " ms is not positive; using " +
-                     std::to_string(WebRequestOptions::DefaultTimeout.count()) + " ms");
-        opts.timeout = WebRequestOptions::DefaultTimeout;
-    }
+    opts = opts.WithUsableTimeout();
     state.options = opts;
     // The browser trusts its own certificates; a pinned file means nothing to it.
     std::string problem;
