@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "board/Block.h"
 #include "board/BoardWorld.h"
 
 namespace crease::testing {
@@ -30,6 +32,18 @@ engine::SwipeGesture RightwardsFrom(const BoardWorld& board, float x, float z) {
     return gesture;
 }
 
+// The board as a player meets it: past the first moments of a level, in which the backdrop blocks
+// under the tiles still listen for them (through kinematic bodies) to clear the way.
+void BuildForPlay(BoardWorld& board, const std::vector<BoardTile>& tiles) {
+    board.Build(tiles);
+    const int frames = static_cast<int>(std::ceil(Block::ArmedSeconds * 60.0f)) + 2;
+    board.runtime.RunFrames(frames);
+}
+
+int EffectFrames() {
+    return static_cast<int>(std::ceil(MergeEffectLifetime * 60.0f)) + 2;
+}
+
 int Side(const benchmark::State& state) {
     return static_cast<int>(state.range(0));
 }
@@ -43,7 +57,7 @@ void ReportPerTile(benchmark::State& state) {
 void BM_SwipeOnAFullBoard(benchmark::State& state) {
     BoardWorld board;
     const std::vector<BoardTile> tiles = EqualTiles(Side(state));
-    board.Build(tiles);
+    BuildForPlay(board, tiles);
     const engine::SwipeGesture gesture = RightwardsFrom(board, tiles[0].x, tiles[0].z);
     for (auto _ : state) {
         board.click->Swipe(gesture);
@@ -66,7 +80,7 @@ BENCHMARK(BM_SwipeOnAFullBoard)->RangeMultiplier(2)->Range(4, 64)->Unit(benchmar
 void BM_MergeOfAFullBoard(benchmark::State& state) {
     BoardWorld board;
     const std::vector<BoardTile> tiles = EqualTiles(Side(state));
-    board.Build(tiles);
+    BuildForPlay(board, tiles);
     const engine::SwipeGesture gesture = RightwardsFrom(board, tiles[0].x, tiles[0].z);
     for (auto _ : state) {
         state.PauseTiming();
@@ -79,7 +93,9 @@ void BM_MergeOfAFullBoard(benchmark::State& state) {
             state.SkipWithError("the merge did not leave half the tiles");
             break;
         }
-        board.runtime.RunFrames(2);
+        // The merge's effects run out before the next round, as they would between a player's
+        // moves: left to pile up, a large board's few rounds would mostly measure the pools growing.
+        board.runtime.RunFrames(EffectFrames());
         board.undo->Undo();
         board.runtime.RunFrames(3);
         state.ResumeTiming();
@@ -104,7 +120,7 @@ void BM_FrameOfAMergeOfAFullBoard(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<BoardWorld>();
-        board->Build(tiles);
+        BuildForPlay(*board, tiles);
         board->click->Swipe(RightwardsFrom(*board, tiles[0].x, tiles[0].z));
         // Up to the frame in which the curve's time is up.
         while (board->click->flipAnimationTime + 1.0f / 60.0f < board->click->currentAnimationLength)
@@ -127,7 +143,7 @@ const bool mergeFrameRegistered =
 void BM_FrameWhileHalfTheBoardTurns(benchmark::State& state) {
     BoardWorld board;
     const std::vector<BoardTile> tiles = EqualTiles(Side(state));
-    board.Build(tiles);
+    BuildForPlay(board, tiles);
     board.click->Swipe(RightwardsFrom(board, tiles[0].x, tiles[0].z));
     for (auto _ : state) {
         // Held mid-turn: every frame turns the pivot with half the tiles under it.

@@ -2,6 +2,7 @@
 // physics queries at the neighbour points.
 #include "board/Tile.h"
 
+#include <array>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -213,26 +214,44 @@ void Tile::SearchFrom(std::vector<Tile*>& list, std::uint64_t mark) {
     // Depth first: each tile found is searched from at once, before the next point of the tile that
     // found it, exactly as the recursive AddConnectedTilesToList would. The explicit stack keeps a
     // long snake of equal tiles from exhausting the call stack.
+    //
+    // The board does not change during the search, so what stands on a tile's points can be looked
+    // up before any of them is followed: the looks for a few points go out together, which on a
+    // large board (whose tiles are far apart in memory) overlaps their waits for memory. Whether a
+    // tile is taken is still decided point by point, in the same order, with the marks of that
+    // moment.
+    constexpr std::size_t Ahead = 4;
     struct Frame {
         Tile* tile;
         std::size_t nextPoint;
+        std::array<Tile*, Ahead> onPoints;  // what stands on points [chunk start, chunk start + Ahead)
     };
-    std::vector<Frame> stack{{this, 0}};
+    auto lookAhead = [&](Frame& frame) {
+        const std::vector<engine::Vec3>& points = frame.tile->connectedTilePositions;
+        for (std::size_t k = 0; k < Ahead; ++k) {
+            frame.onPoints[k] = nullptr;
+            const std::size_t i = frame.nextPoint + k;
+            if (i >= points.size()) continue;
+            physics->OverlapBox(points[i], half, engine::Quat::Identity(), tileMask, found);
+            if (!found.empty()) frame.onPoints[k] = TileOn(*found.front()->gameObject());
+        }
+    };
+    std::vector<Frame> stack{{this, 0, {}}};
+    lookAhead(stack.back());
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.nextPoint >= top.tile->connectedTilePositions.size()) {
             stack.pop_back();
             continue;
         }
+        if (top.nextPoint % Ahead == 0 && top.nextPoint != 0) lookAhead(top);
         Tile* current = top.tile;
-        const engine::Vec3 point = current->connectedTilePositions[top.nextPoint++];
-        physics->OverlapBox(point, half, engine::Quat::Identity(), tileMask, found);
-        if (found.empty()) continue;
-        Tile* neighbour = TileOn(*found.front()->gameObject());
+        Tile* neighbour = top.onPoints[top.nextPoint++ % Ahead];
         if (!neighbour || !current->Matches(*neighbour) || neighbour->searchMark_ == mark) continue;
         neighbour->searchMark_ = mark;
         list.push_back(neighbour);
-        stack.push_back({neighbour, 0});
+        stack.push_back({neighbour, 0, {}});
+        lookAhead(stack.back());
     }
 }
 

@@ -278,8 +278,10 @@ struct RayBest {
 };
 
 // Parked colliders that are not in the grid are tried one by one by rays; beyond this many, they
-// go into the tree instead.
-constexpr std::size_t kMaxParkedScan = 2048;
+// go into the tree instead. The pointer's ray comes every frame, and a fold on the largest board
+// (64 x 64) turns up to half its tiles: trying those 2048 costs that frame a fraction of what
+// putting them into the tree and moving them there every frame would.
+constexpr std::size_t kMaxParkedScan = 4096;
 
 }  // namespace
 
@@ -324,6 +326,8 @@ struct PhysicsWorld::Impl {
     float contactOffset = DefaultContactOffset;
     std::uint64_t seenMatrixVersion = 0;
     std::size_t bodiesInWorld = 0;              // Bullet rigid bodies (kinematic ones too) in the broadphase
+    std::size_t staticsInTree = 0;              // static colliders in the broadphase
+    bool reparkDue = false;                     // the last body left: the statics may wait outside again
     std::size_t dynamicBodies = 0;              // live records with a body that is not kinematic
     std::vector<std::uint32_t> kinematicSlots;  // the kinematic bodies in the broadphase, in no order
     // Rounds of event computation: the next ComputeEvents is round eventRound. A change to the
@@ -578,8 +582,10 @@ struct PhysicsWorld::Impl {
     // the queries the grid does not take, and putting one into its tree is most of what a merge's
     // new tile costs. So static colliders wait outside ("parked") until a ray or such a query on
     // their layer needs them, or a body enters; they then go in in the order they were parked.
-    // Whether one is in the tree changes no answer: rays and queries test the exact shapes of the
-    // tree's candidates, and every candidate they may find is in it by the time they look.
+    // When the last body leaves, the statics in the tree go back out at the next step (see
+    // ParkStatics). Whether one is in the tree changes no answer: rays and queries test the exact
+    // shapes of the tree's candidates, and every candidate they may find is in it by the time they
+    // look.
     void AddToWorld(Record& r) {
         if (r.inWorld || !r.enabled || !r.object) return;
         r.inWorld = true;
@@ -612,6 +618,7 @@ struct PhysicsWorld::Impl {
     }
 
     void InsertStatic(Record& r) {
+        ++staticsInTree;
         broadphase.m_deferedcollide = SkipPairSearch();
         world.addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter);
@@ -725,9 +732,34 @@ struct PhysicsWorld::Impl {
                 kinematicSlots.pop_back();
             }
             world.removeRigidBody(b);
-            --bodiesInWorld;
+            if (--bodiesInWorld == 0) reparkDue = true;
         } else {
             world.removeCollisionObject(r.object.get());
+            --staticsInTree;
+        }
+    }
+
+    // Once the last body has left, the static colliders in the tree (a board's tiles and the
+    // backdrop under them, put in while the level's first bodies were there) would otherwise stay,
+    // and every tile a fold turns, a merge adds or removes would keep paying for Bullet's tree. They
+    // go out in the order they were made, which is the order they come back in.
+    void ParkStatics() {
+        reparkDue = false;
+        if (bodiesInWorld != 0 || !gridQueries || staticsInTree == 0) return;
+        std::vector<std::uint32_t> slots;
+        slots.reserve(staticsInTree);
+        for (std::uint32_t slot = 0; slot < records.size(); ++slot) {
+            const Record& r = records[slot];
+            if (r.alive && r.inWorld && !r.parked && !r.Body()) slots.push_back(slot);
+        }
+        std::sort(slots.begin(), slots.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return records[a].order < records[b].order; });
+        for (std::uint32_t slot : slots) {
+            Record& r = records[slot];
+            world.removeCollisionObject(r.object.get());
+            --staticsInTree;
+            Park(r);
+            Retally(slot);
         }
     }
 
@@ -769,7 +801,8 @@ struct PhysicsWorld::Impl {
             e.half = r.geom.half;
             e.order = r.order;
             e.slot = slot;
-            e.layer = r.desc.layer;
+            e.generation = r.generation;
+            e.layer = static_cast<std::int16_t>(r.desc.layer);
             e.trigger = r.desc.isTrigger;
             if (!r.hasBody && WorldAligned(r.geom) && grid.Insert(e)) {
                 r.grid = GridState::Member;
@@ -1047,7 +1080,7 @@ struct PhysicsWorld::Impl {
             if (!((mask >> e.layer) & 1u) || (e.trigger && ignoreTriggers)) return;
             if (!AlignedOverlap(qc, qh, e.center, e.half)) return;
             several = !scratchHits.empty();
-            scratchHits.push_back({e.order, {e.slot, records[e.slot].generation}});
+            scratchHits.push_back({e.order, {e.slot, e.generation}});
         });
         if (!fits) return false;
         if (several) {
@@ -1520,6 +1553,7 @@ void PhysicsWorld::Step(float dt) {
         m.seenMatrixVersion = Layers::MatrixVersion();
         m.allTouched = m.eventRound;
     }
+    if (m.reparkDue) m.ParkStatics();
     m.FlushDirty();
     m.world.stepSimulation(dt, 0, dt);
 

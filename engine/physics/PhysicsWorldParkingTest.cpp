@@ -108,11 +108,25 @@ TEST_F(PhysicsParking, StaticCollidersWaitOutsideTheTreeUntilABodyComes) {
     // Statics made while a body is there go straight in.
     ColliderId b = AddTile({1.5f, 0, 0.5f});
     EXPECT_TRUE(parked.InBroadphase(b));
-    // Once the bodies are gone, new ones wait again; those in the tree stay.
+    // Once the bodies are gone, new ones wait again, and those in the tree go back out with the
+    // next step, and still answer as they did.
     Remove(ball);
     ColliderId c = AddTile({2.5f, 0, 0.5f});
     EXPECT_FALSE(parked.InBroadphase(c));
     EXPECT_TRUE(parked.InBroadphase(a));
+    parked.Step(1.0f / 60.0f);
+    tree.Step(1.0f / 60.0f);
+    EXPECT_FALSE(parked.InBroadphase(a));
+    EXPECT_FALSE(parked.InBroadphase(b));
+    EXPECT_EQ(Box({1.5f, 0, 0.5f}, {1.4f, 0.2f, 0.2f}), (std::vector<ColliderId>{a, b, c}));
+    EXPECT_EQ(Ray({1.5f, 5, 0.5f}, {0, -1, 0})->collider, b);
+    // A body coming back brings them all in again.
+    ColliderId again = Both([](PhysicsWorld& w) {
+        return w.AddBody(ColliderDesc::Sphere(0.25f), At({5, 3, 5}), BodyDesc{});
+    });
+    EXPECT_TRUE(parked.InBroadphase(a));
+    EXPECT_TRUE(parked.InBroadphase(c));
+    EXPECT_TRUE(parked.InBroadphase(again));
 }
 
 TEST_F(PhysicsParking, RaysOverABoardAgreeWithTheTree) {
@@ -193,10 +207,11 @@ TEST_F(PhysicsParking, TurnedAndMovedTilesAreFoundWhileTheyWait) {
 }
 
 TEST_F(PhysicsParking, ManyTurnedCollidersGoIntoTheTreeForARay) {
+    // More than a fold on the largest board turns.
     std::vector<ColliderId> ids;
     const Quat q = Quat::Euler({0, 20, 0});
-    for (int z = 0; z < 48; ++z)
-        for (int x = 0; x < 48; ++x)
+    for (int z = 0; z < 72; ++z)
+        for (int x = 0; x < 72; ++x)
             ids.push_back(Add(ColliderDesc::Box({1, 0.1f, 1}).Layer(tile), At({x * 1.0f, 0, z * 1.0f}, q)));
     EXPECT_FALSE(parked.InBroadphase(ids.front()));
     Ray({10.2f, 5, 10.3f}, {0, -1, 0});
@@ -311,6 +326,60 @@ TEST_F(PhysicsParking, ABodyAfterMovesAndRemovalsStillLandsOnTheGround) {
     }
     EXPECT_TRUE(landed);
     EXPECT_NEAR(parked.GetPose(ball).position.y, 0.25f, 0.02f);
+}
+
+TEST_F(PhysicsParking, BodiesComingBackAfterTheStaticsWentOutFallAsWithoutTheGrid) {
+    // A level's first moments: a body among the statics, then gone, so the statics go back out;
+    // the ground moves and a wall goes while they wait, and new bodies come and must meet the
+    // ground and the walls exactly as in the world that never parked anything.
+    ColliderId ground = Add(ColliderDesc::Box({20, 1, 20}), At({0, -0.5f, 0}));
+    Add(ColliderDesc::Box({1, 2, 20}), At({3, 1, 0}));
+    ColliderId wall = Add(ColliderDesc::Box({1, 2, 20}), At({-3, 1, 0}));
+    Add(ColliderDesc::Box({1, 2, 20}).Trigger(), At({0, 1, 3}));
+    ColliderId first = Both([](PhysicsWorld& w) {
+        return w.AddBody(ColliderDesc::Sphere(0.25f), At({0, 1, 0}), BodyDesc{});
+    });
+    auto stepBoth = [&](int steps) {
+        std::size_t events = 0;
+        for (int step = 0; step < steps; ++step) {
+            parked.Step(1.0f / 60.0f);
+            tree.Step(1.0f / 60.0f);
+            EXPECT_EQ(parked.Events().size(), tree.Events().size()) << "step " << step;
+            if (parked.Events().size() != tree.Events().size()) return events;
+            events += parked.Events().size();
+            for (std::size_t e = 0; e < parked.Events().size(); ++e) {
+                EXPECT_EQ(parked.Events()[e].a, tree.Events()[e].a);
+                EXPECT_EQ(parked.Events()[e].b, tree.Events()[e].b);
+                EXPECT_EQ(parked.Events()[e].phase, tree.Events()[e].phase);
+            }
+        }
+        return events;
+    };
+    stepBoth(30);
+    Remove(first);
+    stepBoth(1);
+    EXPECT_FALSE(parked.InBroadphase(ground));
+    SetPose(ground, At({0, -0.25f, 0}));
+    Remove(wall);
+    std::vector<ColliderId> bodies;
+    for (int i = 0; i < 8; ++i) {
+        const ColliderDesc d = i % 2 ? ColliderDesc::Sphere(0.25f) : ColliderDesc::Box({0.4f, 0.4f, 0.4f});
+        bodies.push_back(Both([&](PhysicsWorld& w) {
+            return w.AddBody(d, At({(i % 4) * 0.6f - 1.0f, 0.8f + i * 0.4f, (i / 4) * 2.0f}), BodyDesc{});
+        }));
+        Both([&](PhysicsWorld& w) {
+            w.SetVelocity(bodies.back(), {i % 3 == 0 ? 3.0f : -2.0f, 0, 0});
+            return 0;
+        });
+    }
+    EXPECT_TRUE(parked.InBroadphase(ground));
+    EXPECT_GT(stepBoth(180), 0u);
+    for (ColliderId b : bodies) {
+        const Pose pa = parked.GetPose(b), pb = tree.GetPose(b);
+        EXPECT_TRUE(pa.position == pb.position && pa.rotation == pb.rotation)
+            << "(" << pa.position.x << ", " << pa.position.y << ", " << pa.position.z << ") against ("
+            << pb.position.x << ", " << pb.position.y << ", " << pb.position.z << ")";
+    }
 }
 
 }  // namespace

@@ -55,8 +55,29 @@ bool StaticBoxGrid::Insert(const Entry& entry) {
     ++size_;
     for (int x = range.lo[0]; x <= range.hi[0]; ++x)
         for (int y = range.lo[1]; y <= range.hi[1]; ++y)
-            for (int z = range.lo[2]; z <= range.hi[2]; ++z) CellFor(Key(x, y, z)).entries.push_back(entry);
+            for (int z = range.lo[2]; z <= range.hi[2]; ++z) CellFor(Key(x, y, z)).Add(entry);
     return true;
+}
+
+void StaticBoxGrid::Cell::Add(const Entry& e) {
+    if (count++ == 0)
+        first = e;
+    else
+        more.push_back(e);
+}
+
+void StaticBoxGrid::Cell::Remove(std::uint32_t slot) {
+    --count;
+    if (first.slot == slot) {
+        if (!more.empty()) {
+            first = more.back();
+            more.pop_back();
+        }
+        return;
+    }
+    auto it = std::find_if(more.begin(), more.end(), [slot](const Entry& e) { return e.slot == slot; });
+    *it = more.back();
+    more.pop_back();
 }
 
 void StaticBoxGrid::Erase(std::uint32_t slot) {
@@ -69,11 +90,7 @@ void StaticBoxGrid::Erase(std::uint32_t slot) {
         for (int y = range.lo[1]; y <= range.hi[1]; ++y)
             for (int z = range.lo[2]; z <= range.hi[2]; ++z) {
                 // Found by construction: the member was put into every cell of its range.
-                std::vector<Entry>& entries = FindCell(Key(x, y, z))->entries;
-                auto it = std::find_if(entries.begin(), entries.end(),
-                                       [slot](const Entry& e) { return e.slot == slot; });
-                *it = entries.back();
-                entries.pop_back();
+                FindCell(Key(x, y, z))->Remove(slot);
             }
 }
 
@@ -91,7 +108,7 @@ StaticBoxGrid::Cell& StaticBoxGrid::CellFor(std::uint64_t key) {
             return c;
         }
         std::size_t live = 0;
-        for (const Cell& c : cells_) live += c.key != kNoKey && !c.entries.empty();
+        for (const Cell& c : cells_) live += c.key != kNoKey && c.count != 0;
         Rehash(4 * (live + 1));
     }
 }
@@ -106,7 +123,7 @@ void StaticBoxGrid::Rehash(std::size_t minimumCapacity) {
     usedCells_ = 0;
     const std::size_t mask = capacity - 1;
     for (Cell& c : old) {
-        if (c.key == kNoKey || c.entries.empty()) continue;
+        if (c.key == kNoKey || c.count == 0) continue;
         std::size_t i = Home(c.key);
         while (cells_[i].key != kNoKey) i = (i + 1) & mask;
         cells_[i] = std::move(c);

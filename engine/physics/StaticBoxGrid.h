@@ -24,7 +24,8 @@ class StaticBoxGrid {
         Vec3 half;  // along the world axes
         std::uint64_t order = 0;
         std::uint32_t slot = 0;
-        std::int32_t layer = 0;
+        std::uint32_t generation = 0;  // the owner's, so that a hit needs no look beyond the entry
+        std::int16_t layer = 0;
         bool trigger = false;
     };
 
@@ -55,9 +56,7 @@ class StaticBoxGrid {
         for (int x = range.lo[0]; x <= range.hi[0]; ++x)
             for (int y = range.lo[1]; y <= range.hi[1]; ++y)
                 for (int z = range.lo[2]; z <= range.hi[2]; ++z) {
-                    const Cell* cell = FindCell(Key(x, y, z));
-                    if (!cell) continue;
-                    for (const Entry& e : cell->entries) visit(e);
+                    if (const Cell* cell = FindCell(Key(x, y, z))) cell->ForEach(visit);
                 }
         return true;
     }
@@ -109,9 +108,7 @@ class StaticBoxGrid {
             for (int x = range.lo[0]; x <= range.hi[0]; ++x)
                 for (int y = range.lo[1]; y <= range.hi[1]; ++y)
                     for (int z = range.lo[2]; z <= range.hi[2]; ++z) {
-                        const Cell* cell = FindCell(Key(x, y, z));
-                        if (!cell) continue;
-                        for (const Entry& e : cell->entries) visit(e);
+                        if (const Cell* cell = FindCell(Key(x, y, z))) cell->ForEach(visit);
                     }
         }
         return true;
@@ -123,9 +120,22 @@ class StaticBoxGrid {
         int lo[3];
         int hi[3];
     };
+    // A cell's first box is held in the cell itself: a board's cell holds one tile, and a query
+    // then reads the table and nothing else.
     struct Cell {
         std::uint64_t key = kNoKey;
-        std::vector<Entry> entries;
+        std::uint32_t count = 0;
+        Entry first;
+        std::vector<Entry> more;
+
+        template <class Visit>
+        void ForEach(Visit& visit) const {
+            if (count == 0) return;
+            visit(first);
+            for (const Entry& e : more) visit(e);
+        }
+        void Add(const Entry& e);
+        void Remove(std::uint32_t slot);  // the box is known to be there
     };
     struct Member {
         bool present = false;

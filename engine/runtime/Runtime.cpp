@@ -2,6 +2,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Memory.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ void Runtime::PreferencesCommit::OnEndFrame(World&) {
 Runtime::Runtime() : Runtime(Options{}) {}
 
 Runtime::Runtime(Options options) {
+    KeepFreedMemoryForReuse();
     if (options.headless) AudioSystem::ResetCurrent();
     input_.SetPointerRaycaster([this](const Ray& ray) { return physics_.PointerRaycast(ray); });
     world_.AddSystem(&physics_);
