@@ -21,6 +21,9 @@ void* BlockPool::Allocate(std::size_t size) {
     SizeClass& c = classes_[(size + Step - 1) / Step];
     if (FreeSlot* slot = c.free) {
         c.free = slot->next;
+        // The next slot's link is read by the next allocation of this size; freed long ago, it is
+        // seldom in the cache, and a merge allocates thousands in a row.
+        if (c.free) __builtin_prefetch(c.free);
         return slot;
     }
     const std::size_t slotBytes = (size + Step - 1) / Step * Step;

@@ -20,6 +20,8 @@ EntityId EntityRegistry::Reserve() {
     if (!free.empty()) {
         index = free.back();
         free.pop_back();
+        // The slot the next reservation takes, fetched while this one is filled in.
+        if (!free.empty()) __builtin_prefetch(&slots[free.back()]);
     } else {
         index = static_cast<std::uint32_t>(slots.size());
         slots.push_back({});
