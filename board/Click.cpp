@@ -382,19 +382,21 @@ void Click::CreateNewTiles() {
 
     // The whole group leaves the registry; the others keep their order. One pass instead of one
     // search per tile, so that a large merge stays linear; the leaving tiles are marked by their
-    // entity slots, which no two live objects share.
-    std::vector<bool> leaving;
+    // entity slots, which no two live objects share, with the generation that slot has now. A
+    // reference names a leaving tile exactly when it carries that slot and generation, so the
+    // registry need not be asked again for each.
+    std::vector<std::uint32_t> leaving;  // by slot: the leaving tile's generation, or 0
     for (const engine::Ref<engine::GameObject>& ref : counter->selectedTiles) {
         if (engine::GameObject* object = ref.Get()) {
-            const std::uint32_t slot = object->Id().index;
-            if (slot >= leaving.size()) leaving.resize(slot + 1);
-            leaving[slot] = true;
+            const engine::EntityId id = object->Id();
+            if (id.index >= leaving.size()) leaving.resize(id.index + 1, 0);
+            leaving[id.index] = id.generation;
             world().Destroy(object);
         }
     }
     std::erase_if(counter->playableTiles, [&](const engine::Ref<engine::GameObject>& ref) {
-        engine::GameObject* o = ref.Get();
-        return o && o->Id().index < leaving.size() && leaving[o->Id().index];
+        const engine::EntityId id = ref.Id();
+        return !id.IsNone() && id.index < leaving.size() && leaving[id.index] == id.generation;
     });
 
     engine::GameObject* tileTemplate = tile.Get();

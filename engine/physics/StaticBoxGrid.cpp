@@ -59,25 +59,30 @@ bool StaticBoxGrid::Insert(const Entry& entry) {
     return true;
 }
 
+static_assert(sizeof(StaticBoxGrid::Entry) <= 48, "a cell and its first box fill one cache line");
+
 void StaticBoxGrid::Cell::Add(const Entry& e) {
-    if (count++ == 0)
+    if (Empty()) {
         first = e;
-    else
-        more.push_back(e);
+        return;
+    }
+    if (!more) more = std::make_unique<std::vector<Entry>>();
+    more->push_back(e);
 }
 
 void StaticBoxGrid::Cell::Remove(std::uint32_t slot) {
-    --count;
     if (first.slot == slot) {
-        if (!more.empty()) {
-            first = more.back();
-            more.pop_back();
+        if (more && !more->empty()) {
+            first = more->back();
+            more->pop_back();
+        } else {
+            first.slot = kNoSlot;
         }
         return;
     }
-    auto it = std::find_if(more.begin(), more.end(), [slot](const Entry& e) { return e.slot == slot; });
-    *it = more.back();
-    more.pop_back();
+    auto it = std::find_if(more->begin(), more->end(), [slot](const Entry& e) { return e.slot == slot; });
+    *it = more->back();
+    more->pop_back();
 }
 
 void StaticBoxGrid::Erase(std::uint32_t slot) {
@@ -108,7 +113,7 @@ StaticBoxGrid::Cell& StaticBoxGrid::CellFor(std::uint64_t key) {
             return c;
         }
         std::size_t live = 0;
-        for (const Cell& c : cells_) live += c.key != kNoKey && c.count != 0;
+        for (const Cell& c : cells_) live += c.key != kNoKey && !c.Empty();
         Rehash(4 * (live + 1));
     }
 }
@@ -123,7 +128,7 @@ void StaticBoxGrid::Rehash(std::size_t minimumCapacity) {
     usedCells_ = 0;
     const std::size_t mask = capacity - 1;
     for (Cell& c : old) {
-        if (c.key == kNoKey || c.count == 0) continue;
+        if (c.key == kNoKey || c.Empty()) continue;
         std::size_t i = Home(c.key);
         while (cells_[i].key != kNoKey) i = (i + 1) & mask;
         cells_[i] = std::move(c);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -120,19 +121,26 @@ class StaticBoxGrid {
         int lo[3];
         int hi[3];
     };
-    // A cell's first box is held in the cell itself: a board's cell holds one tile, and a query
-    // then reads the table and nothing else.
-    struct Cell {
+    // A cell's first box is held in the cell itself, and a cell fills one cache line: a board's
+    // cell holds one tile, so a query reads one line of the table and nothing else.
+    static constexpr std::uint32_t kNoSlot = ~0u;
+    static Entry EmptyEntry() {
+        Entry e;
+        e.slot = kNoSlot;
+        return e;
+    }
+    struct alignas(64) Cell {
         std::uint64_t key = kNoKey;
-        std::uint32_t count = 0;
-        Entry first;
-        std::vector<Entry> more;
+        Entry first = EmptyEntry();                // its slot is kNoSlot while the cell is empty
+        std::unique_ptr<std::vector<Entry>> more;  // the boxes after the first, once there are any
 
+        bool Empty() const { return first.slot == kNoSlot; }
         template <class Visit>
         void ForEach(Visit& visit) const {
-            if (count == 0) return;
+            if (Empty()) return;
             visit(first);
-            for (const Entry& e : more) visit(e);
+            if (more)
+                for (const Entry& e : *more) visit(e);
         }
         void Add(const Entry& e);
         void Remove(std::uint32_t slot);  // the box is known to be there
