@@ -170,6 +170,7 @@ void Tile::Start() {
     // Computed once: tiles only move while they fold, and folded tiles are destroyed.
     const engine::Vec3 p = transform().Position();
     const float s = tileSpacing;
+    connectedTilePositions.reserve(connectedTilePositions.size() + 4);
     connectedTilePositions.push_back(p + engine::Vec3(0, 0, 1) * s);
     connectedTilePositions.push_back(p + engine::Vec3(0, 0, -1) * s);
     connectedTilePositions.push_back(p + engine::Vec3(-1, 0, 0) * s);
