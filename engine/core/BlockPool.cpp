@@ -21,9 +21,13 @@ void* BlockPool::Allocate(std::size_t size) {
     SizeClass& c = classes_[(size + Step - 1) / Step];
     if (FreeSlot* slot = c.free) {
         c.free = slot->next;
-        // The next slot's link is read by the next allocation of this size; freed long ago, it is
-        // seldom in the cache, and a merge allocates thousands in a row.
-        if (c.free) __builtin_prefetch(c.free);
+        // The next allocation of this size reads that slot's link and then writes the whole slot.
+        // Freed long ago, it is seldom in the cache, and a merge allocates thousands in a row: it
+        // is fetched while this one is being filled in.
+        if (char* next = reinterpret_cast<char*>(c.free)) {
+            const std::size_t bytes = (size + Step - 1) / Step * Step;
+            for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(next + line, 1);
+        }
         return slot;
     }
     const std::size_t slotBytes = (size + Step - 1) / Step * Step;

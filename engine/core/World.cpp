@@ -371,6 +371,7 @@ void World::DestroyComponentNow(Component* c) {
     for (FrameSystem* s : systems_) s->OnComponentDestroyed(*this, c);
     c->destroying_ = true;
     anyDestroyed_ = true;
+    if (!c->owner_->destroying_) componentsLeft_.push_back(c->owner_->Id());
 }
 
 void World::DestroyNow(GameObject* root) {
@@ -378,6 +379,7 @@ void World::DestroyNow(GameObject* root) {
     for (std::size_t i = 0; i < subtree.size(); ++i)  // breadth first: parents before children
         for (Transform* t : subtree[i]->transform.Children()) subtree.push_back(t->gameObject());
     for (GameObject* o : subtree) o->destroying_ = true;
+    destroyedObjects_.insert(destroyedObjects_.end(), subtree.begin(), subtree.end());
     // Disabled calls first for the whole subtree, then the destroyed calls, parents first.
     for (GameObject* o : subtree)
         for (auto& c : o->components_)
@@ -414,17 +416,17 @@ void World::ProcessDestructions() {
     std::erase_if(tracked_, [](Component* c) { return c->destroying_; });
     std::erase_if(startQueue_, [](Component* c) { return c->destroying_; });
     std::erase_if(batched_, [](Component* c) { return c->destroying_; });
-    for (auto& o : objects_) {
-        if (o->destroying_) continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
-    }
+    for (EntityId id : componentsLeft_)
+        if (auto* o = static_cast<GameObject*>(EntityRegistry::Resolve(id)); o && !o->destroying_)
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+    componentsLeft_.clear();
     // Children are detached from a destroyed parent's child list before their objects go, so no
     // transform ever points at a deleted one.
-    for (auto& o : objects_)
-        if (o->destroying_) {
-            o->transform.children_.clear();
-            o->transform.holes_ = 0;
-        }
+    for (GameObject* o : destroyedObjects_) {
+        o->transform.children_.clear();
+        o->transform.holes_ = 0;
+    }
+    destroyedObjects_.clear();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
 }
 

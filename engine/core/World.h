@@ -218,6 +218,10 @@ class World {
     std::vector<EntityId> pendingObjectDestroys_;
     std::vector<EntityId> pendingComponentDestroys_;
     bool anyDestroyed_ = false;
+    // Since the last clean-up: the objects destroyed, and the owners that stay while a component
+    // of theirs goes, so that the clean-up visits those alone, not every object of the world.
+    std::vector<GameObject*> destroyedObjects_;
+    std::vector<EntityId> componentsLeft_;
 
     struct SceneEntry {
         std::string name;

@@ -162,6 +162,30 @@ TEST_F(WorldTest, DestructionIsVisibleUntilTheEndOfTheFrame) {
     EXPECT_FALSE(Log::Lines().empty()) << "destroying a destroyed object is an error in the log";
 }
 
+TEST_F(WorldTest, ComponentsDestroyedOnTheirOwnLeaveTheirObjectsAtTheEndOfTheFrame) {
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b");
+    GameObject* c = world.CreateObject("c");
+    GameObject* kid = world.CreateObject("kid", &c->transform);
+    Recorder* ra = a->AddComponent<Recorder>("a1");
+    a->AddComponent<Recorder>("a2");
+    b->AddComponent<Recorder>("b1");
+    Recorder* rc = c->AddComponent<Recorder>("c1");
+    kid->AddComponent<Recorder>("kid");
+    world.Tick(0.01f);
+    Ref<GameObject> kidRef(kid);
+    world.Destroy(ra);
+    world.Destroy(rc);  // and then its object, in the same frame
+    world.Destroy(c);
+    EXPECT_EQ(a->Components().size(), 2u) << "still there until the frame ends";
+    world.Tick(0.01f);
+    ASSERT_EQ(a->Components().size(), 1u);
+    EXPECT_EQ(a->GetComponent<Recorder>()->label, "a2");
+    EXPECT_EQ(b->Components().size(), 1u);
+    EXPECT_FALSE(kidRef);
+    EXPECT_EQ(world.Find("c"), nullptr);
+}
+
 TEST_F(WorldTest, DestroyAfterADelayCountsGameTime) {
     GameObject* o = world.CreateObject("later");
     Ref<GameObject> ref(o);
