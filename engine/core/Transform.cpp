@@ -52,6 +52,10 @@ void Transform::RemoveWatcher(TransformWatcher* watcher) {
 
 void Transform::AddChild(Transform* child) {
     ++changeStamp_;
+    // Mostly holes: closed before the list grows, so a parent whose children come and go stays
+    // small. Not when a child leaves: a merge takes thousands of tiles off one parent in a frame,
+    // and closing up after each wave would go through the rest that are leaving too.
+    if (holes_ > 32 && holes_ * 2 > children_.size()) Compact();
     child->indexInParent_ = children_.size();
     children_.push_back(child);
     // Under a parent already moved in this round, the child counts as moved too.
@@ -147,8 +151,6 @@ void Transform::Detach() {
     parent->children_[indexInParent_] = nullptr;
     ++parent->holes_;
     parent_ = nullptr;
-    // Mostly holes: close them now, so a parent whose children come and go stays small.
-    if (parent->holes_ > 32 && parent->holes_ * 2 > parent->children_.size()) parent->Compact();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
