@@ -32,16 +32,16 @@ engine::SwipeGesture RightwardsFrom(const BoardWorld& board, float x, float z) {
     return gesture;
 }
 
+// Frames of 1/60 s that see `seconds` of game time through, with frames to spare.
+int FramesPast(float seconds) {
+    return static_cast<int>(std::ceil(seconds * 60.0f)) + 2;
+}
+
 // The board as a player meets it: past the first moments of a level, in which the backdrop blocks
 // under the tiles still listen for them (through kinematic bodies) to clear the way.
 void BuildForPlay(BoardWorld& board, const std::vector<BoardTile>& tiles) {
     board.Build(tiles);
-    const int frames = static_cast<int>(std::ceil(Block::ArmedSeconds * 60.0f)) + 2;
-    board.runtime.RunFrames(frames);
-}
-
-int EffectFrames() {
-    return static_cast<int>(std::ceil(MergeEffectLifetime * 60.0f)) + 2;
+    board.runtime.RunFrames(FramesPast(Block::ArmedSeconds));
 }
 
 int Side(const benchmark::State& state) {
@@ -95,7 +95,7 @@ void BM_MergeOfAFullBoard(benchmark::State& state) {
         }
         // The merge's effects run out before the next round, as they would between a player's
         // moves: left to pile up, a large board's few rounds would mostly measure the pools growing.
-        board.runtime.RunFrames(EffectFrames());
+        board.runtime.RunFrames(FramesPast(MergeEffectLifetime));
         board.undo->Undo();
         board.runtime.RunFrames(3);
         state.ResumeTiming();

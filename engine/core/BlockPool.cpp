@@ -19,18 +19,16 @@ bool BlockPool::Pooling() {
 void* BlockPool::Allocate(std::size_t size) {
     if (!Pooled || size > LargestPooled) return ::operator new(size);
     SizeClass& c = classes_[(size + Step - 1) / Step];
+    const std::size_t slotBytes = (size + Step - 1) / Step * Step;
     if (FreeSlot* slot = c.free) {
         c.free = slot->next;
         // The next allocation of this size reads that slot's link and then writes the whole slot.
         // Freed long ago, it is seldom in the cache, and a merge allocates thousands in a row: it
         // is fetched while this one is being filled in.
-        if (char* next = reinterpret_cast<char*>(c.free)) {
-            const std::size_t bytes = (size + Step - 1) / Step * Step;
-            for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(next + line, 1);
-        }
+        if (char* next = reinterpret_cast<char*>(c.free))
+            for (std::size_t line = 0; line < slotBytes; line += 64) __builtin_prefetch(next + line, 1);
         return slot;
     }
-    const std::size_t slotBytes = (size + Step - 1) / Step * Step;
     if (c.unusedBytes < slotBytes) {
         c.unused = static_cast<char*>(::operator new(BlockBytes));
         c.unusedBytes = BlockBytes;

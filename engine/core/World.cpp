@@ -551,9 +551,8 @@ void World::RunPhase(unsigned phaseBit) {
     unsigned p = phaseBit == PhaseFixedUpdate ? 0 : (phaseBit == PhaseUpdate ? 1 : 2);
     const auto& list = phaseLists_[p];
     // The list does not change during the walk: components join it only in the start stage and
-    // leave it at the end of the frame.
-    // Components a few places on are fetched ahead: a large scene's lie far beyond the cache, and
-    // each call alone is short.
+    // leave it at the end of the frame. Components a few places on are fetched ahead: a large
+    // scene's lie far beyond the cache, and each call alone is short.
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
